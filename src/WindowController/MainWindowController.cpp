@@ -1,0 +1,15 @@
+#include "MainWindowController.h"
+
+#include "resources/Localization.h"
+
+#include <QLabel>
+
+MainWindowController::MainWindowController(QWidget *parent)
+    : QMainWindow(parent)
+{
+    setFixedSize(387, 656);
+    setWindowTitle(localized(QStringLiteral("app_name")));
+    auto *placeholder = new QLabel(localized(QStringLiteral("app_name")), this);
+    placeholder->setAlignment(Qt::AlignCenter);
+    setCentralWidget(placeholder);
+}
