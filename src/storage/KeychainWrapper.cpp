@@ -160,6 +160,12 @@ KeychainWrapper::KeychainWrapper(QString serviceName, std::optional<QString> acc
 
 KeychainWrapper::~KeychainWrapper() = default;
 
+bool KeychainWrapper::isAvailable() const
+{
+    const auto session = SecretServiceSession::open(m_timeout);
+    return session && session->defaultCollectionUnlocked();
+}
+
 KeychainWrapper::Attributes KeychainWrapper::serviceQuery() const
 {
     Attributes query{{serviceAttribute, m_serviceName}};

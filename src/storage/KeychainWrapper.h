@@ -55,6 +55,10 @@ public:
     QString serviceName() const { return m_serviceName; }
     std::optional<QString> accessGroup() const { return m_accessGroup; }
 
+    // True when the Secret Service answers within the bound and its default collection is
+    // unlocked, so that items can be written and read.
+    virtual bool isAvailable() const;
+
     virtual bool hasValue(const QString &key, Accessibility accessibility = {},
                           bool synchronizable = false) const;
     virtual std::optional<KeychainItemAccessibility> accessibilityOfItem(const QString &key,
