@@ -1,0 +1,71 @@
+#include "api/NetworkRequestInterceptor.h"
+
+#include "api/SessionTokenStore.h"
+#include "app/NotificationCenter.h"
+#include "app/NotificationNames.h"
+
+#include <QUrl>
+
+NetworkRequestInterceptor::NetworkRequestInterceptor(SessionTokenStore &tokens, TokenRenewal renewal,
+                                                     QString detectorUrl)
+    : m_tokens(tokens)
+    , m_renewal(std::move(renewal))
+    , m_detectorUrl(std::move(detectorUrl))
+{}
+
+void NetworkRequestInterceptor::adapt(QNetworkRequest &request)
+{
+    const std::optional<QString> token = m_tokens.accessToken();
+    if (token && request.url() != QUrl(m_detectorUrl)) {
+        // setRawHeader replaces an earlier value, so the request carries exactly one such header.
+        request.setRawHeader(QByteArrayLiteral("Authorization"),
+                             QByteArrayLiteral("Bearer ") + token->toUtf8());
+    }
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+}
+
+void NetworkRequestInterceptor::retry(const FailedAttempt &attempt,
+                                      std::function<void(RetryDecision)> completion)
+{
+    if (!attempt.httpStatus) {
+        completion(RetryDecision::fail(HttpClientError::dataFileNil()));
+        return;
+    }
+    const int status = *attempt.httpStatus;
+    if (status == 401) {
+        if (attempt.renewals >= renewalLimit) {
+            endUnauthorized(completion);
+            return;
+        }
+        renew(completion);
+        return;
+    }
+    if (status >= 500 && status <= 599 && attempt.serverErrorRetries < retryLimit) {
+        completion(RetryDecision::retryAfter(m_retryDelay));
+        return;
+    }
+    completion(RetryDecision::doNotRetry());
+}
+
+void NetworkRequestInterceptor::renew(const std::function<void(RetryDecision)> &completion)
+{
+    const std::optional<QString> refreshToken = m_tokens.refreshToken();
+    if (!refreshToken) {
+        endUnauthorized(completion);
+        return;
+    }
+    SessionTokenStore &tokens = m_tokens;
+    m_renewal(
+        *refreshToken,
+        [&tokens, completion](const QString &refresh, const QString &access) {
+            tokens.storeTokens(refresh, access);
+            completion(RetryDecision::retryNow());
+        },
+        [completion] { endUnauthorized(completion); });
+}
+
+void NetworkRequestInterceptor::endUnauthorized(const std::function<void(RetryDecision)> &completion)
+{
+    completion(RetryDecision::fail(ApiErros::unauthorization));
+    NotificationCenter::instance().post(NotificationName::unauthorized);
+}
