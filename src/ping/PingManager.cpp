@@ -5,6 +5,7 @@
 #include "diagnostics/LogService.h"
 #include "ping/SimplePingClient.h"
 #include "ping/SimplePingNew.h"
+#include "storage/UserPreferences.h"
 
 #include <QCoreApplication>
 #include <QSemaphore>
@@ -12,6 +13,7 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -73,7 +75,7 @@ struct PingManager::Run
 PingManager &PingManager::instance()
 {
     // Never destroyed: a run on a pool thread may still be returning while the process exits.
-    static PingManager *const manager = new PingManager();
+    static PingManager *const manager = new PingManager(&PingManager::cachedServersByCity);
     return *manager;
 }
 
@@ -83,6 +85,15 @@ PingManager::PingManager(ServerSource source, QObject *parent)
 {}
 
 PingManager::~PingManager() = default;
+
+QList<ServerModel> PingManager::cachedServersByCity()
+{
+    QList<ServerModel> servers = UserPreferences().allSavedServers().value_or(QList<ServerModel>());
+    std::stable_sort(servers.begin(), servers.end(), [](const ServerModel &left, const ServerModel &right) {
+        return left.city < right.city;
+    });
+    return servers;
+}
 
 void PingManager::setServerSource(ServerSource source)
 {

@@ -26,8 +26,12 @@ class PingManager final : public QObject
     Q_DISABLE_COPY_MOVE(PingManager)
 
 public:
-    // The servers to measure, in order (the coordinator's `servers`: the cached list sorted by city).
+    // The servers to measure, in order.
     using ServerSource = std::function<QList<ServerModel>()>;
+
+    // The servers saved in the server cache, sorted ascending by city (the coordinator's `servers`);
+    // the source of the process-wide manager unless the coordinator sets its own.
+    static QList<ServerModel> cachedServersByCity();
 
     static constexpr std::chrono::milliseconds defaultPerServerBound{1000};
 

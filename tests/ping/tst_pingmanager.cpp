@@ -5,6 +5,7 @@
 #include "ping/PingManager.h"
 #include "ping/SimplePingClient.h"
 #include "ping/SimplePingNew.h"
+#include "storage/UserPreferences.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -84,6 +85,7 @@ private Q_SLOTS:
     void emptyListRunsNothing();
     void pingsLoopbackServersInOrder();
     void silentAndHostlessServersGetNone();
+    void sharedManagerPingsTheCachedServersByCity();
     void unexpectedDatagramEndsThePing();
     void runRequestedDuringARunIsQueuedOnce();
     void quittingDuringARunEndsCleanly_data();
@@ -256,6 +258,25 @@ void TestPingManager::silentAndHostlessServersGetNone()
     const QStringList lines = pingLogLines().mid(logLinesBefore);
     QCOMPARE(lines.size(), 1);
     QVERIFY(lines.first().contains(QStringLiteral("Home/127.0.0.1 -> ping: ")));
+}
+
+void TestPingManager::sharedManagerPingsTheCachedServersByCity()
+{
+    if (!skipUnlessNamespace())
+        QSKIP("needs real pings in a private network namespace (tests/ping/run-in-netns.sh)");
+
+    UserPreferences().setAllSavedServers(
+        QList<ServerModel>{server(5, QStringLiteral("Vienna"), silentAddress),
+                           server(6, QStringLiteral("Athens"), QStringLiteral("127.0.0.1")),
+                           server(7, QStringLiteral("Lisbon"), QStringLiteral(":::"))});
+    const NewPingsCounter counter;
+
+    QVERIFY(runInBackground(PingManager::instance()));
+
+    QCOMPARE(counter.count(), 1);
+    QCOMPARE(
+        PingManager::instance().pings(),
+        levels({{6, SignalLevelType::excellent}, {7, SignalLevelType::none}, {5, SignalLevelType::none}}));
 }
 
 void TestPingManager::unexpectedDatagramEndsThePing()
