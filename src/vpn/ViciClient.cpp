@@ -25,8 +25,8 @@ ViciReply failedReply(const QString &error)
 
 QList<QByteArray> ViciClient::subscribedEvents()
 {
-    return {QByteArrayLiteral("ike-updown"), QByteArrayLiteral("child-updown"), QByteArrayLiteral("ike-rekey"),
-            QByteArrayLiteral("child-rekey")};
+    return {QByteArrayLiteral("ike-updown"), QByteArrayLiteral("child-updown"),
+            QByteArrayLiteral("ike-rekey"), QByteArrayLiteral("child-rekey")};
 }
 
 ViciClient::ViciClient(QString socketPath, QObject *parent)
@@ -65,10 +65,11 @@ void ViciClient::start()
 void ViciClient::call(const QByteArray &command, const ViciMessage &arguments, ReplyHandler handler)
 {
     if (m_state == State::unavailable || m_state == State::idle) {
-        const QString reason = m_state == State::idle ? QStringLiteral("the client has not been started")
-                                                      : m_unavailableReason;
+        const QString reason =
+            m_state == State::idle ? QStringLiteral("the client has not been started") : m_unavailableReason;
         QMetaObject::invokeMethod(
-            this, [handler = std::move(handler), reason]() { handler(failedReply(reason)); }, Qt::QueuedConnection);
+            this, [handler = std::move(handler), reason]() { handler(failedReply(reason)); },
+            Qt::QueuedConnection);
         return;
     }
     m_queue.push_back({ViciPacket{ViciPacketType::cmdRequest, command, arguments}, std::move(handler)});
@@ -128,16 +129,16 @@ void ViciClient::onCommandPacket(const ViciPacket &packet)
         break;
     case ViciPacketType::cmdUnknown:
         if (m_busy) {
-            finishCurrent(failedReply(
-                QStringLiteral("the IKE daemon does not know the command \"%1\"")
-                    .arg(QString::fromLatin1(m_queue.front().packet.name))));
+            finishCurrent(failedReply(QStringLiteral("the IKE daemon does not know the command \"%1\"")
+                                          .arg(QString::fromLatin1(m_queue.front().packet.name))));
             return;
         }
         break;
     default:
         break;
     }
-    protocolError(QStringLiteral("unexpected packet of type %1 on the command connection").arg(int(packet.type)));
+    protocolError(
+        QStringLiteral("unexpected packet of type %1 on the command connection").arg(int(packet.type)));
 }
 
 void ViciClient::onEventPacket(const ViciPacket &packet)
@@ -151,7 +152,8 @@ void ViciClient::onEventPacket(const ViciPacket &packet)
         Q_EMIT eventReceived(packet.name, packet.message);
         return;
     default:
-        protocolError(QStringLiteral("unexpected packet of type %1 on the event connection").arg(int(packet.type)));
+        protocolError(
+            QStringLiteral("unexpected packet of type %1 on the event connection").arg(int(packet.type)));
     }
 }
 
@@ -163,8 +165,8 @@ void ViciClient::protocolError(const QString &reason)
 
 void ViciClient::updateAvailability()
 {
-    const bool ready = m_commandRegistrations >= streamedEvents().size()
-                       && m_eventRegistrations >= subscribedEvents().size();
+    const bool ready = m_commandRegistrations >= streamedEvents().size() &&
+                       m_eventRegistrations >= subscribedEvents().size();
     if (!ready || m_state == State::available) {
         return;
     }
@@ -220,7 +222,8 @@ void ViciClient::onConnectionClosed(const QString &reason)
 {
     m_command->close();
     m_events->close();
-    const QString fullReason = QStringLiteral("the IKE daemon cannot be reached at %1: %2").arg(m_socketPath, reason);
+    const QString fullReason =
+        QStringLiteral("the IKE daemon cannot be reached at %1: %2").arg(m_socketPath, reason);
     const bool changed = m_state != State::unavailable;
     m_state = State::unavailable;
     m_available = false;

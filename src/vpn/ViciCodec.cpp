@@ -114,7 +114,9 @@ private:
 class Reader
 {
 public:
-    explicit Reader(QByteArrayView bytes) : m_bytes(bytes) { }
+    explicit Reader(QByteArrayView bytes)
+        : m_bytes(bytes)
+    {}
 
     bool atEnd() const { return m_position >= m_bytes.size(); }
     qsizetype position() const { return m_position; }
@@ -206,14 +208,16 @@ Result<ViciMessage> decodeMessage(QByteArrayView bytes)
                 return truncated();
             }
             if (int(sections.size()) > maxSectionDepth) {
-                return failure<ViciMessage>(QStringLiteral("sections nested deeper than %1").arg(maxSectionDepth));
+                return failure<ViciMessage>(
+                    QStringLiteral("sections nested deeper than %1").arg(maxSectionDepth));
             }
             sections.push_back({*name, {}});
             break;
         }
         case Element::sectionEnd: {
             if (sections.size() == 1) {
-                return failure<ViciMessage>(QStringLiteral("section end without section at byte %1").arg(elementStart));
+                return failure<ViciMessage>(
+                    QStringLiteral("section end without section at byte %1").arg(elementStart));
             }
             OpenSection closed = std::move(sections.back());
             sections.pop_back();
@@ -241,7 +245,8 @@ Result<ViciMessage> decodeMessage(QByteArrayView bytes)
         }
         case Element::listItem: {
             if (!openList) {
-                return failure<ViciMessage>(QStringLiteral("list item outside a list at byte %1").arg(elementStart));
+                return failure<ViciMessage>(
+                    QStringLiteral("list item outside a list at byte %1").arg(elementStart));
             }
             const auto value = reader.value();
             if (!value) {
@@ -252,7 +257,8 @@ Result<ViciMessage> decodeMessage(QByteArrayView bytes)
         }
         case Element::listEnd:
             if (!openList) {
-                return failure<ViciMessage>(QStringLiteral("list end outside a list at byte %1").arg(elementStart));
+                return failure<ViciMessage>(
+                    QStringLiteral("list end outside a list at byte %1").arg(elementStart));
             }
             sections.back().message.setList(openList->name, openList->items);
             openList.reset();
@@ -287,7 +293,8 @@ Result<QByteArray> encodeSegment(const ViciPacket &packet)
         payload.append(*message.value);
     }
     if (payload.size() > maxSegmentSize) {
-        return failure<QByteArray>(QStringLiteral("packet of %1 bytes exceeds the 512 KiB limit").arg(payload.size()));
+        return failure<QByteArray>(
+            QStringLiteral("packet of %1 bytes exceeds the 512 KiB limit").arg(payload.size()));
     }
     char length[4];
     qToBigEndian(quint32(payload.size()), length);

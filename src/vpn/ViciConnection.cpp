@@ -6,8 +6,7 @@
 ViciConnection::ViciConnection(QString role, QObject *parent)
     : QObject(parent)
     , m_role(std::move(role))
-{
-}
+{}
 
 void ViciConnection::open(const QString &socketPath)
 {

@@ -44,8 +44,8 @@ ViciMessage &ViciMessage::append(Entry entry)
 
 const ViciMessage::Entry *ViciMessage::find(QByteArrayView key) const
 {
-    const auto found =
-        std::find_if(m_entries.cbegin(), m_entries.cend(), [key](const Entry &entry) { return entry.name == key; });
+    const auto found = std::find_if(m_entries.cbegin(), m_entries.cend(),
+                                    [key](const Entry &entry) { return entry.name == key; });
     return found == m_entries.cend() ? nullptr : &*found;
 }
 
