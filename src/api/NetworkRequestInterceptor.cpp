@@ -1,12 +1,12 @@
 #include "api/NetworkRequestInterceptor.h"
 
-#include "api/SessionTokenStore.h"
 #include "app/NotificationCenter.h"
 #include "app/NotificationNames.h"
+#include "storage/UserDataManager.h"
 
 #include <QUrl>
 
-NetworkRequestInterceptor::NetworkRequestInterceptor(SessionTokenStore &tokens, TokenRenewal renewal,
+NetworkRequestInterceptor::NetworkRequestInterceptor(UserDataManager &tokens, TokenRenewal renewal,
                                                      QString detectorUrl)
     : m_tokens(tokens)
     , m_renewal(std::move(renewal))
@@ -54,7 +54,7 @@ void NetworkRequestInterceptor::renew(const std::function<void(RetryDecision)> &
         endUnauthorized(completion);
         return;
     }
-    SessionTokenStore &tokens = m_tokens;
+    UserDataManager &tokens = m_tokens;
     m_renewal(
         *refreshToken,
         [&tokens, completion](const QString &refresh, const QString &access) {

@@ -7,7 +7,7 @@
 #include <chrono>
 #include <functional>
 
-class SessionTokenStore;
+class UserDataManager;
 
 // The adapter and retrier of the authorised session: every attempt carries exactly one bearer header
 // with the stored access token (never the detector's request), 5xx replies are sent again after a
@@ -28,7 +28,7 @@ public:
     // request may renew the pair this many times, then it fails as unauthorised.
     static constexpr int renewalLimit = 2;
 
-    NetworkRequestInterceptor(SessionTokenStore &tokens, TokenRenewal renewal, QString detectorUrl);
+    NetworkRequestInterceptor(UserDataManager &tokens, TokenRenewal renewal, QString detectorUrl);
 
     void adapt(QNetworkRequest &request) override;
     void retry(const FailedAttempt &attempt, std::function<void(RetryDecision)> completion) override;
@@ -41,7 +41,7 @@ private:
     void renew(const std::function<void(RetryDecision)> &completion);
     static void endUnauthorized(const std::function<void(RetryDecision)> &completion);
 
-    SessionTokenStore &m_tokens;
+    UserDataManager &m_tokens;
     const TokenRenewal m_renewal;
     const QString m_detectorUrl;
     std::chrono::milliseconds m_retryDelay = defaultRetryDelay;
