@@ -162,7 +162,8 @@ void HttpSession::apply(const std::shared_ptr<Pending> &pending, std::optional<i
         } else {
             ++pending->serverErrorRetries;
         }
-        QTimer::singleShot(decision.delay, this, [this, pending] { start(pending); });
+        // A precise timer: a coarse one may fire up to 5 % early, and the delay is a promise to the backend.
+        QTimer::singleShot(decision.delay, Qt::PreciseTimer, this, [this, pending] { start(pending); });
         return;
     }
 }
