@@ -4,9 +4,8 @@
 #include "api/BackendEnvironment.h"
 #include "api/HttpSession.h"
 #include "api/NetworkRequestInterceptor.h"
+#include "api/SharedInstance.h"
 #include "storage/UserDataManager.h"
-
-#include <QCoreApplication>
 
 HttpSession &APIManager::session()
 {
@@ -18,10 +17,8 @@ HttpSession &APIManager::session()
         };
         auto interceptor = std::make_unique<NetworkRequestInterceptor>(
             UserDataManager::shared(), std::move(renewal), BackendEnvironment::detectorUrl());
-        auto *created = new HttpSession(std::move(interceptor));
-        created->moveToThread(QCoreApplication::instance()->thread());
-        created->setParent(QCoreApplication::instance());
-        return created;
+        return SharedInstance::create<HttpSession>(
+            [&interceptor] { return new HttpSession(std::move(interceptor)); });
     }();
     return *session;
 }

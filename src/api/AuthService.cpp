@@ -3,9 +3,9 @@
 #include "api/ApiPaths.h"
 #include "api/BackendEnvironment.h"
 #include "api/HttpSession.h"
+#include "api/SharedInstance.h"
 #include "api/models/RefreshResponseModel.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QMessageAuthenticationCode>
 
@@ -30,12 +30,8 @@ std::string utf8(const QString &text)
 
 AuthService &AuthService::shared()
 {
-    static AuthService *const service = [] {
-        auto *created = new AuthService(HttpSession::defaultSession());
-        created->moveToThread(QCoreApplication::instance()->thread());
-        created->setParent(QCoreApplication::instance());
-        return created;
-    }();
+    static AuthService *const service =
+        SharedInstance::create<AuthService>([] { return new AuthService(HttpSession::defaultSession()); });
     return *service;
 }
 
