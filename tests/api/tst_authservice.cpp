@@ -10,6 +10,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+
+#include <memory>
 
 namespace {
 
@@ -51,6 +54,7 @@ private Q_SLOTS:
     void loginWithCode_data();
     void loginWithCode();
     void loginSendsDeviceIdentity();
+    void callFromWorkerThreadAnswersOnMainThread();
     void refreshTokens_data();
     void refreshTokens();
     void deviceSerialNumber_data();
@@ -286,6 +290,21 @@ void TestAuthService::loginSendsDeviceIdentity()
     QCOMPARE(device.value(QLatin1StringView("os")).toString(), QStringLiteral("linux"));
     QCOMPARE(device.value(QLatin1StringView("application_type")).toString(),
              QStringLiteral("native-application"));
+}
+
+void TestAuthService::callFromWorkerThreadAnswersOnMainThread()
+{
+    std::optional<bool> answeredOnMainThread;
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        AuthService::shared().verifyCode(
+            demoCode, [&](const CodeResponseModel &) { answeredOnMainThread = ApiTest::onMainThread(); },
+            [&](ApiErros) { answeredOnMainThread = ApiTest::onMainThread(); });
+    }));
+    worker->start();
+    QVERIFY(worker->wait(10'000));
+    QTRY_VERIFY_WITH_TIMEOUT(answeredOnMainThread.has_value(), 10'000);
+    QVERIFY(*answeredOnMainThread);
+    QCOMPARE(m_backend.requests(retrievePath(demoCode)).size(), 1);
 }
 
 void TestAuthService::refreshTokens_data()

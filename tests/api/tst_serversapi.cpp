@@ -76,6 +76,7 @@ private Q_SLOTS:
     void detectorUrlNeverCarriesBearer();
     void renewalRetriesWithNewTokensAndStoresThem();
     void unauthorizedWithoutRefreshTokenSkipsRenewal();
+    void concurrentUnauthorizedRepliesShareOneRenewal();
     void serverErrorRetriesWaitTheRealDelay();
     void transferTimeoutEndsTheRequest();
     void replyAfterReleaseCallsNothing();
@@ -348,6 +349,29 @@ void TestServersApi::unauthorizedWithoutRefreshTokenSkipsRenewal()
     QCOMPARE(m_backend.requests(serversPath).size(), 1);
     QCOMPARE(m_backend.requests(refreshPath).size(), 0);
     QCOMPARE(m_unauthorizedPosts, 1);
+}
+
+void TestServersApi::concurrentUnauthorizedRepliesShareOneRenewal()
+{
+    // The backend accepts each refresh token once; a slow renewal lets every 401 arrive during it.
+    QVERIFY(m_backend.expireTokens(QStringLiteral("access")));
+    QVERIFY(m_backend.addFault(
+        QJsonObject{{QStringLiteral("path"), refreshPath}, {QStringLiteral("delay_ms"), 500}}));
+    constexpr int requests = 3;
+    int successes = 0;
+    int failures = 0;
+    ServersAPIService service;
+    for (int i = 0; i < requests; ++i) {
+        service.getServers(
+            ServerConnectType::ipsec_eap, [&](const ServersResponseModel &) { ++successes; },
+            [&](NetworkError) { ++failures; });
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(successes + failures, requests, 20'000);
+
+    QCOMPARE(successes, requests);
+    QCOMPARE(m_backend.requests(refreshPath).size(), 1);
+    QCOMPARE(m_backend.requests(serversPath).size(), 2 * requests);
+    QCOMPARE(m_unauthorizedPosts, 0);
 }
 
 void TestServersApi::serverErrorRetriesWaitTheRealDelay()
