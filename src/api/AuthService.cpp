@@ -3,9 +3,9 @@
 #include "api/ApiPaths.h"
 #include "api/BackendEnvironment.h"
 #include "api/HttpSession.h"
+#include "api/SharedInstance.h"
 #include "api/models/RefreshResponseModel.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QMessageAuthenticationCode>
 
@@ -30,12 +30,8 @@ std::string utf8(const QString &text)
 
 AuthService &AuthService::shared()
 {
-    static AuthService *const service = [] {
-        auto *created = new AuthService(HttpSession::defaultSession());
-        created->moveToThread(QCoreApplication::instance()->thread());
-        created->setParent(QCoreApplication::instance());
-        return created;
-    }();
+    static AuthService *const service =
+        SharedInstance::create<AuthService>([] { return new AuthService(HttpSession::defaultSession()); });
     return *service;
 }
 
@@ -46,13 +42,17 @@ AuthService::AuthService(HttpSession &session, QObject *parent)
 
 QString AuthService::codeVerificationEndpoint(const QString &code) const
 {
-    return QStringLiteral("/api/v2/keys/") + ApiPaths::pathSegment(code) + QStringLiteral("/retrieve/");
+    const std::optional<QString> segment = ApiPaths::pathSegment(code);
+    return segment ? QStringLiteral("/api/v2/keys/") + *segment + QStringLiteral("/retrieve/") : QString();
 }
 
 void AuthService::verifyCode(const QString &code, VerifySuccess success, VerifyFailure failure)
 {
     HttpRequest request;
-    request.url = baseUrl() + codeVerificationEndpoint(code);
+    const QString endpoint = codeVerificationEndpoint(code);
+    // A code that cannot be one path segment gives no address: the request layer reports an invalid
+    // URL without sending anything.
+    request.url = endpoint.isEmpty() ? QString() : baseUrl() + endpoint;
     request.jsonContentType = true;
     m_session.send(std::move(request), [success = std::move(success),
                                         failure = std::move(failure)](const HttpResponse &response) {

@@ -38,7 +38,8 @@ public:
 
     const QString loginCodeEndpint = QStringLiteral("/api/v2/token/obtain/key/");
     const QString refreshTokenEndpoint = QStringLiteral("/api/v2/token/refresh/");
-    // "/api/v2/keys/", the code as one encoded path segment, "/retrieve/".
+    // "/api/v2/keys/", the code as one encoded path segment, "/retrieve/"; empty for a code that
+    // cannot be a path segment (empty, "." or "..").
     QString codeVerificationEndpoint(const QString &code) const;
 
     // Success only for status 200 with a record that decodes; failure responseIsNil without a reply

@@ -1,8 +1,8 @@
 #include "api/HttpSession.h"
 
 #include "api/BackendEnvironment.h"
+#include "api/SharedInstance.h"
 
-#include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
@@ -42,12 +42,7 @@ HttpSession::~HttpSession() = default;
 
 HttpSession &HttpSession::defaultSession()
 {
-    static HttpSession *const session = [] {
-        auto *created = new HttpSession();
-        created->moveToThread(QCoreApplication::instance()->thread());
-        created->setParent(QCoreApplication::instance());
-        return created;
-    }();
+    static HttpSession *const session = SharedInstance::create<HttpSession>([] { return new HttpSession(); });
     return *session;
 }
 
@@ -107,7 +102,7 @@ void HttpSession::finished(const std::shared_ptr<Pending> &pending, QNetworkRepl
         return;
     }
     const int status = statusAttribute.toInt();
-    pending->lastBody = reply->readAll();
+    pending->lastBody = reply->isReadable() ? reply->readAll() : QByteArray();
     const auto &range = pending->request.acceptableStatus;
     if (range && (status < range->first || status > range->second)) {
         consultRetrier(pending, status, HttpClientError::unacceptableStatusCode(status));
@@ -162,7 +157,8 @@ void HttpSession::apply(const std::shared_ptr<Pending> &pending, std::optional<i
         } else {
             ++pending->serverErrorRetries;
         }
-        QTimer::singleShot(decision.delay, this, [this, pending] { start(pending); });
+        // A precise timer: a coarse one may fire up to 5 % early, and the delay is a promise to the backend.
+        QTimer::singleShot(decision.delay, Qt::PreciseTimer, this, [this, pending] { start(pending); });
         return;
     }
 }

@@ -1,19 +1,14 @@
 #include "api/InfoService.h"
 
 #include "api/BackendEnvironment.h"
+#include "api/SharedInstance.h"
 
-#include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 
 InfoService &InfoService::shared()
 {
-    static InfoService *const service = [] {
-        auto *created = new InfoService();
-        created->moveToThread(QCoreApplication::instance()->thread());
-        created->setParent(QCoreApplication::instance());
-        return created;
-    }();
+    static InfoService *const service = SharedInstance::create<InfoService>([] { return new InfoService(); });
     return *service;
 }
 
@@ -44,7 +39,7 @@ void InfoService::detectLocation(Success success, Failure failure)
     connect(reply, &QNetworkReply::finished, this,
             [reply, success = std::move(success), failure = std::move(failure)] {
                 reply->deleteLater();
-                const QByteArray body = reply->readAll();
+                const QByteArray body = reply->isReadable() ? reply->readAll() : QByteArray();
                 const bool answered = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
                 if (!answered || (reply->error() != QNetworkReply::NoError &&
                                   reply->error() < QNetworkReply::ContentAccessDenied)) {

@@ -50,8 +50,11 @@ void NetworkHelper::requestConnectionConfig(const QString &code, qint64 serverId
 {
     HttpRequest request;
     request.method = QByteArrayLiteral("POST");
-    request.url = url + QStringLiteral("/api/v2/keys/own/") + ApiPaths::pathSegment(code) +
-                  QStringLiteral("/connect/ipsec_eap/");
+    const std::optional<QString> segment = ApiPaths::pathSegment(code);
+    // A code that cannot be one path segment leaves the address empty: an invalid URL, nothing sent.
+    request.url =
+        segment ? url + QStringLiteral("/api/v2/keys/own/") + *segment + QStringLiteral("/connect/ipsec_eap/")
+                : QString();
     request.jsonBody = QByteArray::fromStdString(nlohmann::json{{"server", serverId}}.dump());
     request.acceptableStatus = std::pair{200, 299};
     m_session.send(std::move(request), [success = std::move(success),

@@ -1,12 +1,14 @@
 #include "api/NetworkRequestInterceptor.h"
 
-#include "api/SessionTokenStore.h"
 #include "app/NotificationCenter.h"
 #include "app/NotificationNames.h"
+#include "storage/UserDataManager.h"
 
 #include <QUrl>
 
-NetworkRequestInterceptor::NetworkRequestInterceptor(SessionTokenStore &tokens, TokenRenewal renewal,
+#include <utility>
+
+NetworkRequestInterceptor::NetworkRequestInterceptor(UserDataManager &tokens, TokenRenewal renewal,
                                                      QString detectorUrl)
     : m_tokens(tokens)
     , m_renewal(std::move(renewal))
@@ -54,14 +56,26 @@ void NetworkRequestInterceptor::renew(const std::function<void(RetryDecision)> &
         endUnauthorized(completion);
         return;
     }
-    SessionTokenStore &tokens = m_tokens;
+    // 401 replies that arrive while a renewal runs wait for it instead of starting their own: the
+    // backend may accept each refresh token once, and a second renewal with the same token would
+    // fail and end a session that the first one has just renewed.
+    m_waitingForRenewal.push_back(completion);
+    if (m_waitingForRenewal.size() > 1) {
+        return;
+    }
     m_renewal(
         *refreshToken,
-        [&tokens, completion](const QString &refresh, const QString &access) {
-            tokens.storeTokens(refresh, access);
-            completion(RetryDecision::retryNow());
+        [this](const QString &refresh, const QString &access) {
+            m_tokens.storeTokens(refresh, access);
+            for (const auto &waiting : std::exchange(m_waitingForRenewal, {})) {
+                waiting(RetryDecision::retryNow());
+            }
         },
-        [completion] { endUnauthorized(completion); });
+        [this] {
+            for (const auto &waiting : std::exchange(m_waitingForRenewal, {})) {
+                endUnauthorized(waiting);
+            }
+        });
 }
 
 void NetworkRequestInterceptor::endUnauthorized(const std::function<void(RetryDecision)> &completion)

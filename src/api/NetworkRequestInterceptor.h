@@ -6,14 +6,16 @@
 
 #include <chrono>
 #include <functional>
+#include <vector>
 
-class SessionTokenStore;
+class UserDataManager;
 
 // The adapter and retrier of the authorised session: every attempt carries exactly one bearer header
 // with the stored access token (never the detector's request), 5xx replies are sent again after a
 // delay a bounded number of times, and a 401 renews the token pair with the refresh token and sends
-// the request again. When renewal is impossible the request fails with ApiErros::unauthorization and
-// "Unauthorized" is posted, once per such request.
+// the request again; 401 replies that arrive during a renewal share it rather than start another.
+// When renewal is impossible the request fails with ApiErros::unauthorization and "Unauthorized" is
+// posted, once per such request.
 class NetworkRequestInterceptor final : public RequestInterceptor
 {
 public:
@@ -28,7 +30,7 @@ public:
     // request may renew the pair this many times, then it fails as unauthorised.
     static constexpr int renewalLimit = 2;
 
-    NetworkRequestInterceptor(SessionTokenStore &tokens, TokenRenewal renewal, QString detectorUrl);
+    NetworkRequestInterceptor(UserDataManager &tokens, TokenRenewal renewal, QString detectorUrl);
 
     void adapt(QNetworkRequest &request) override;
     void retry(const FailedAttempt &attempt, std::function<void(RetryDecision)> completion) override;
@@ -41,8 +43,10 @@ private:
     void renew(const std::function<void(RetryDecision)> &completion);
     static void endUnauthorized(const std::function<void(RetryDecision)> &completion);
 
-    SessionTokenStore &m_tokens;
+    UserDataManager &m_tokens;
     const TokenRenewal m_renewal;
     const QString m_detectorUrl;
     std::chrono::milliseconds m_retryDelay = defaultRetryDelay;
+    // Requests answered 401 while the one renewal in flight runs; all share its outcome.
+    std::vector<std::function<void(RetryDecision)>> m_waitingForRenewal;
 };

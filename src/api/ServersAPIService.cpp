@@ -2,7 +2,7 @@
 
 #include "api/DebugTrace.h"
 #include "api/NetworkHelper.h"
-#include "api/SessionTokenStore.h"
+#include "storage/UserDataManager.h"
 
 #include <QMutex>
 #include <QTimer>
@@ -55,7 +55,7 @@ void ServersAPIService::getConnectionConfig(ConfigSuccess success, ConfigFailure
 {
     const std::optional<ServerModel> server = selectedServer();
     debugTrace(QStringLiteral("Downloading configs for - ") + (server ? server->ip : QStringLiteral("NULL")));
-    const std::optional<QString> code = SessionTokens::store().storedCode();
+    const std::optional<QString> code = UserDataManager::shared().storedCode();
     if (!server || !code) {
         // Asynchronous like every other outcome, so callers never see a callback inside the call.
         QTimer::singleShot(
