@@ -30,6 +30,7 @@ private Q_SLOTS:
     void cleanupTestCase();
 
     void fullPath();
+    void toggleWhileConnectingCancels();
 
 private:
     bool waitForStatus(VPNManagerStatus status, int timeoutMs);
@@ -69,6 +70,7 @@ void TestOrchestratorLab::initTestCase()
 
 void TestOrchestratorLab::cleanupTestCase()
 {
+    m_lab.run(QStringLiteral("start-server"));
     // Leave the daemon without our tunnel, whatever happened.
     if (VPNHelper *orchestrator = GlobalVPNService::shared().vpnHelper()) {
         if (orchestrator->vpnStatus() != VPNManagerStatus::disconnected) {
@@ -167,6 +169,30 @@ void TestOrchestratorLab::fullPath()
              status + QStringLiteral("disconnecting"), status + QStringLiteral("disconnected")},
             &missing),
         qPrintable(missing + QStringLiteral(" missing in:\n") + messagesSince(mark).join(QLatin1Char('\n'))));
+}
+
+void TestOrchestratorLab::toggleWhileConnectingCancels()
+{
+    GlobalVPNService &coordinator = GlobalVPNService::shared();
+    m_screen = std::make_unique<RecordingMainScreen>();
+    coordinator.configure(m_screen.get());
+    QTRY_COMPARE_WITH_TIMEOUT(m_screen->serverListChanges, 1, 20'000);
+
+    // With the server's daemon gone, the tunnel stays connecting: the daemon keeps trying.
+    QVERIFY(m_lab.run(QStringLiteral("stop-server")));
+    coordinator.vpnHelper()->toggleConnection();
+    QVERIFY(waitForStatus(VPNManagerStatus::connecting, 20'000));
+    QVERIFY(!QTest::qWaitFor(
+        [this] { return m_screen->statuses.constLast() != VPNManagerStatus::connecting; }, 2000));
+    QVERIFY(coordinator.isTunnelChanging());
+
+    // A click while it is coming up cancels it, without asking for a configuration again.
+    const qsizetype mark = logMark();
+    coordinator.vpnHelper()->toggleConnection();
+    QVERIFY(waitForStatus(VPNManagerStatus::disconnected, 20'000));
+    QVERIFY(!messagesSince(mark).contains(QStringLiteral("successfully set new connected server to NIL")));
+    QVERIFY(!coordinator.isTunnelChanging());
+    QVERIFY(m_lab.run(QStringLiteral("start-server")));
 }
 
 QTEST_GUILESS_MAIN(TestOrchestratorLab)
