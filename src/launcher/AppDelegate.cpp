@@ -31,8 +31,7 @@ void AppDelegate::applicationDidFinishLaunching()
     // The launcher's own name keeps a second launcher of the same session from starting a second
     // client; it is not the client's name, which has to match exactly.
     if (!m_bus.registerService(AppConstants::launcherBundleIdentifier)) {
-        qInfo("%ls is already running; quitting", qUtf16Printable(AppConstants::launcherBundleIdentifier));
-        QCoreApplication::exit(success);
+        quitAsAlreadyRunning(AppConstants::launcherBundleIdentifier);
         return;
     }
     // Listening before looking means a client that starts in between is seen one way or the other.
@@ -41,23 +40,10 @@ void AppDelegate::applicationDidFinishLaunching()
         return;
     }
     if (isClientRunning()) {
-        qInfo("%ls is already running; quitting", qUtf16Printable(AppConstants::bundleIdentifier));
-        QCoreApplication::exit(success);
+        quitAsAlreadyRunning(AppConstants::bundleIdentifier);
         return;
     }
-
-    const QString client = clientPath();
-    const QFileInfo clientFile(client);
-    if (!clientFile.isFile() || !clientFile.isExecutable()) {
-        quitWithFailure(QStringLiteral("no client executable at ") + client +
-                        QStringLiteral(": the launcher is not installed beside the client"));
-        return;
-    }
-    if (!QProcess::startDetached(client, {})) {
-        quitWithFailure(QStringLiteral("cannot start ") + client);
-        return;
-    }
-    qInfo("started %ls; waiting for killLauncherApp", qUtf16Printable(client));
+    startClient();
 }
 
 void AppDelegate::terminate()
@@ -78,6 +64,28 @@ bool AppDelegate::listenForKillSignal()
     // form of this connection.
     return m_bus.connect(QString(), LauncherSignal::path, LauncherSignal::interfaceName, LauncherSignal::name,
                          this, SLOT(terminate()));
+}
+
+void AppDelegate::startClient()
+{
+    const QString client = clientPath();
+    const QFileInfo clientFile(client);
+    if (!clientFile.isFile() || !clientFile.isExecutable()) {
+        quitWithFailure(QStringLiteral("no client executable at ") + client +
+                        QStringLiteral(": the launcher is not installed beside the client"));
+        return;
+    }
+    if (!QProcess::startDetached(client, {})) {
+        quitWithFailure(QStringLiteral("cannot start ") + client);
+        return;
+    }
+    qInfo("started %ls; waiting for killLauncherApp", qUtf16Printable(client));
+}
+
+void AppDelegate::quitAsAlreadyRunning(QLatin1StringView busName)
+{
+    qInfo("%ls is already running; quitting", qUtf16Printable(busName));
+    QCoreApplication::exit(success);
 }
 
 void AppDelegate::quitWithFailure(const QString &reason)

@@ -31,6 +31,9 @@ public Q_SLOTS:
 private:
     bool isClientRunning() const;
     bool listenForKillSignal();
+    // Starts the client, or quits with the reason when there is no client to start.
+    void startClient();
+    void quitAsAlreadyRunning(QLatin1StringView busName);
     void quitWithFailure(const QString &reason);
 
     QDBusConnection m_bus;
