@@ -15,6 +15,7 @@ ConnectButton::ConnectButton(QWidget *parent)
 {
     m_spinerImageView->hide();
     resize(sizeHint());
+    layOutImages();
 }
 
 void ConnectButton::setConnecting(bool connecting)
@@ -92,6 +93,11 @@ void ConnectButton::paintEvent(QPaintEvent *)
 void ConnectButton::resizeEvent(QResizeEvent *event)
 {
     VelControl::resizeEvent(event);
+    layOutImages();
+}
+
+void ConnectButton::layOutImages()
+{
     // Stacked as drawn: glow, oval, spinner, power symbol; each centred at its own size.
     centre(m_backgroundImage, {backgroundSide, backgroundSide});
     centre(m_ovalImageView, m_ovalImageView->sizeHint());

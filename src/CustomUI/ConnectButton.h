@@ -54,6 +54,7 @@ protected:
 
 private:
     void centre(ImageView *view, QSize size);
+    void layOutImages();
 
     bool m_isConnecting = false;
     bool m_isConnected = false;

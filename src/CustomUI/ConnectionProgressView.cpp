@@ -33,6 +33,8 @@ ConnectionProgressView::ConnectionProgressView(QWidget *parent)
     m_slide->setEasingCurve(QEasingCurve::InOutQuad);
     connect(m_slide, &QPropertyAnimation::finished, this, [this] { m_isRunAnimation = false; });
     resize(sizeHint());
+    setFillOffset(m_fillOffset);
+    layOutContent();
 }
 
 void ConnectionProgressView::applyState(ConnectionProgressViewState state)

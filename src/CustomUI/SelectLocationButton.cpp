@@ -35,6 +35,7 @@ SelectLocationButton::SelectLocationButton(QWidget *parent)
         m_countryNameLabel->setPalette(palette);
     }
     resize(sizeHint());
+    layOutContent();
 }
 
 void SelectLocationButton::setImageSource(RemoteImageSource *source)

@@ -15,6 +15,7 @@ SignalView::SignalView(QWidget *parent)
         bar->setCornerRadius(1.5);
     }
     resize(sizeHint());
+    layOutBars();
 }
 
 void SignalView::setSignalLevel(SignalLevelType level)
@@ -43,6 +44,11 @@ void SignalView::recolour()
 void SignalView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    layOutBars();
+}
+
+void SignalView::layOutBars()
+{
     // The weak bar starts at the left edge and the bars stand on the bottom edge.
     for (std::size_t k = 0; k < m_bars.size(); ++k) {
         const int x = int(k) * (barWidth + barSpacing);

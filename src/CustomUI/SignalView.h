@@ -46,6 +46,7 @@ protected:
 
 private:
     void recolour();
+    void layOutBars();
 
     SignalLevelType m_signalLevel = SignalLevelType::none;
     std::array<FillView *, 4> m_bars{};

@@ -107,3 +107,11 @@ void VelControl::focusOutEvent(QFocusEvent *event)
     QWidget::focusOutEvent(event);
     update();
 }
+
+void VelControl::changeEvent(QEvent *event)
+{
+    // A control disabled in the middle of a press forgets it: the release will not come to it.
+    if (event->type() == QEvent::EnabledChange && !isEnabled())
+        m_down = false;
+    QWidget::changeEvent(event);
+}
