@@ -1,0 +1,71 @@
+#pragma once
+
+#include "api/models/ServerModel.h"
+#include "ping/ServerPingModel.h"
+
+#include <QList>
+#include <QMutex>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+// Measures the round trip to every server with one ICMP echo request each, one server after the other,
+// and publishes the signal levels as `pings`, announced by "NewPings".
+//
+// A run blocks the thread that calls pingAllServers() (never the main thread) while the pinger works on
+// the main thread. Each server gets at most perServerBound; a server that neither answers nor fails by
+// then counts as failed. Runs never overlap: a run requested while one is going is queued, once, and
+// starts when the current one ends with the server list of that moment, so the published levels always
+// follow the latest list. Quitting the application ends a run at once without publishing.
+class PingManager final
+{
+    Q_DISABLE_COPY_MOVE(PingManager)
+
+public:
+    // The servers to measure, in order.
+    using ServerSource = std::function<QList<ServerModel>()>;
+
+    // The servers saved in the server cache, sorted ascending by city (the coordinator's `servers`);
+    // the source of the process-wide manager unless the coordinator sets its own.
+    static QList<ServerModel> cachedServersByCity();
+
+    static constexpr std::chrono::milliseconds defaultPerServerBound{1000};
+
+    // The process-wide manager.
+    static PingManager &instance();
+
+    explicit PingManager(ServerSource source = {});
+    ~PingManager();
+
+    void setServerSource(ServerSource source);
+    void setPerServerBound(std::chrono::milliseconds bound);
+
+    // The levels of the last completed run, one per server in list order; safe from any thread.
+    QList<ServerPingModel> pings() const;
+
+    // Measures all servers, then replaces `pings` and posts "NewPings" on this thread. Returns at once
+    // when the list is empty, or after queueing a second run when one is already going.
+    void pingAllServers();
+    // Runs pingAllServers() on a thread of the global thread pool.
+    void pingAllServersInBackground();
+
+    // The host to ping for a server address: the first non-empty piece between colons.
+    static QString hostToPing(const QString &ip);
+
+private:
+    struct Run;
+
+    void runOnce();
+    bool pingServer(const std::shared_ptr<Run> &run, const ServerModel &server, const QString &host);
+    static void startPing(const QString &host, std::chrono::milliseconds bound,
+                          std::function<void(const std::optional<QString> &)> completion);
+
+    mutable QMutex m_mutex;
+    ServerSource m_source;
+    std::chrono::milliseconds m_perServerBound = defaultPerServerBound;
+    QList<ServerPingModel> m_pings;
+    bool m_running = false;
+    bool m_rerunRequested = false;
+};

@@ -1,0 +1,60 @@
+#include "ping/SimplePingClient.h"
+
+#include "ping/SimplePingNew.h"
+
+const std::shared_ptr<SimplePingClient> &SimplePingClient::instance()
+{
+    // Never destroyed: a ping run on another thread may still reach it while the process exits.
+    static const auto *const client =
+        new std::shared_ptr<SimplePingClient>(std::make_shared<SimplePingClient>());
+    return *client;
+}
+
+QString SimplePingClient::millisecondsText(std::chrono::duration<double> elapsed)
+{
+    return QString::asprintf("%.f", elapsed.count() * 1000.0);
+}
+
+void SimplePingClient::report(const std::optional<QString> &milliseconds) const
+{
+    if (m_resultCallback)
+        m_resultCallback(milliseconds);
+}
+
+void SimplePingClient::didStartWithAddress(SimplePingNew &pinger, const QByteArray &)
+{
+    pinger.sendPingWithData();
+}
+
+void SimplePingClient::didFailWithError(SimplePingNew &, const SimplePingError &)
+{
+    report(std::nullopt);
+}
+
+void SimplePingClient::didSendPacket(SimplePingNew &, const QByteArray &, quint16)
+{
+    m_dateReference = Clock::now();
+}
+
+void SimplePingClient::didFailToSendPacket(SimplePingNew &pinger, const QByteArray &, quint16,
+                                           const SimplePingError &)
+{
+    pinger.stop();
+    report(std::nullopt);
+}
+
+void SimplePingClient::didReceivePingResponsePacket(SimplePingNew &pinger, const QByteArray &, quint16)
+{
+    pinger.stop();
+    if (!m_dateReference) {
+        report(std::nullopt);
+        return;
+    }
+    report(millisecondsText(Clock::now() - *m_dateReference));
+}
+
+void SimplePingClient::didReceiveUnexpectedPacket(SimplePingNew &pinger, const QByteArray &)
+{
+    pinger.stop();
+    report(std::nullopt);
+}

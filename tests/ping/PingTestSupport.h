@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// What the ping tests need from their surroundings.
+namespace PingTestSupport {
+
+// Set by run-in-netns.sh: the test runs in its own network namespace with ping sockets allowed and
+// 192.0.2.0/24 routed to a loopback device that never answers.
+bool inPrivateNetworkNamespace();
+
+// Whether this process may open an ICMP ping socket of the family (AF_INET or AF_INET6).
+bool canOpenPingSocket(int family);
+
+// The reason to give when a test needs real pings and cannot have them.
+QString pingSkipReason();
+
+// Sends an ICMP message from a raw socket to the loopback address of the family; needs CAP_NET_RAW.
+bool sendRawIcmp(int family, const QByteArray &message);
+
+} // namespace PingTestSupport

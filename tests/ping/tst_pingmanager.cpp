@@ -1,0 +1,414 @@
+#include "PingTestSupport.h"
+#include "app/NotificationCenter.h"
+#include "diagnostics/LogService.h"
+#include "ping/IcmpPacket.h"
+#include "ping/PingManager.h"
+#include "ping/SimplePingClient.h"
+#include "ping/SimplePingNew.h"
+#include "storage/UserPreferences.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTest>
+#include <QThreadPool>
+#include <QTimer>
+
+#include <netinet/in.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// Routed to the loopback device in the test namespace, where nothing answers it.
+const QString silentAddress = QStringLiteral("192.0.2.1");
+constexpr int runBoundMs = 20000;
+constexpr const char *childModeArgument = "--quit-during-run";
+
+ServerModel server(qint64 id, const QString &city, const QString &ip)
+{
+    ServerModel model;
+    model.id = id;
+    model.name = city;
+    model.city = city;
+    model.ip = ip;
+    return model;
+}
+
+// Counts "NewPings" while alive.
+class NewPingsCounter final : public QObject
+{
+public:
+    NewPingsCounter()
+    {
+        NotificationCenter::observe(&NotificationCenter::newPings, this, [this] { ++m_count; });
+    }
+    int count() const { return m_count.load(); }
+
+private:
+    std::atomic<int> m_count{0};
+};
+
+QStringList pingLogLines()
+{
+    return LogService::instance().logs().filter(QStringLiteral(" -> ping: "));
+}
+
+QList<ServerPingModel> levels(std::initializer_list<std::pair<qint64, SignalLevelType>> entries)
+{
+    QList<ServerPingModel> result;
+    for (const auto &[id, level] : entries)
+        result.append({id, level});
+    return result;
+}
+
+} // namespace
+
+class TestPingManager final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void levelTable_data();
+    void levelTable();
+    void roundTripRounding_data();
+    void roundTripRounding();
+    void hostToPing_data();
+    void hostToPing();
+    void emptyListRunsNothing();
+    void pingsLoopbackServersInOrder();
+    void silentAndHostlessServersGetNone();
+    void sharedManagerPingsTheCachedServersByCity();
+    void unexpectedDatagramEndsThePing();
+    void runRequestedDuringARunIsQueuedOnce();
+    void quittingDuringARunEndsCleanly_data();
+    void quittingDuringARunEndsCleanly();
+
+private:
+    // Runs the manager on a pool thread and waits, with a bound, until that run has returned.
+    static bool runInBackground(PingManager &manager);
+};
+
+void TestPingManager::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+bool TestPingManager::runInBackground(PingManager &manager)
+{
+    std::atomic<bool> returned{false};
+    QThreadPool::globalInstance()->start([&] {
+        manager.pingAllServers();
+        returned.store(true);
+    });
+    return QTest::qWaitFor([&] { return returned.load(); }, runBoundMs);
+}
+
+void TestPingManager::levelTable_data()
+{
+    QTest::addColumn<std::optional<QString>>("text");
+    QTest::addColumn<SignalLevelType>("level");
+    QTest::newRow("no text") << std::optional<QString>() << SignalLevelType::none;
+    QTest::newRow("empty") << std::optional<QString>(QString()) << SignalLevelType::none;
+    QTest::newRow("0") << std::optional<QString>(QStringLiteral("0")) << SignalLevelType::excellent;
+    QTest::newRow("20") << std::optional<QString>(QStringLiteral("20")) << SignalLevelType::excellent;
+    QTest::newRow("21") << std::optional<QString>(QStringLiteral("21")) << SignalLevelType::good;
+    QTest::newRow("50") << std::optional<QString>(QStringLiteral("50")) << SignalLevelType::good;
+    QTest::newRow("51") << std::optional<QString>(QStringLiteral("51")) << SignalLevelType::fair;
+    QTest::newRow("80") << std::optional<QString>(QStringLiteral("80")) << SignalLevelType::fair;
+    QTest::newRow("81") << std::optional<QString>(QStringLiteral("81")) << SignalLevelType::weak;
+    QTest::newRow("150") << std::optional<QString>(QStringLiteral("150")) << SignalLevelType::weak;
+    QTest::newRow("151") << std::optional<QString>(QStringLiteral("151")) << SignalLevelType::none;
+    QTest::newRow("negative") << std::optional<QString>(QStringLiteral("-1")) << SignalLevelType::none;
+    QTest::newRow("plus sign") << std::optional<QString>(QStringLiteral("+7")) << SignalLevelType::excellent;
+    QTest::newRow("sign alone") << std::optional<QString>(QStringLiteral("-")) << SignalLevelType::none;
+    QTest::newRow("leading space") << std::optional<QString>(QStringLiteral(" 7")) << SignalLevelType::none;
+    QTest::newRow("decimal point") << std::optional<QString>(QStringLiteral("7.0")) << SignalLevelType::none;
+    QTest::newRow("letters") << std::optional<QString>(QStringLiteral("7ms")) << SignalLevelType::none;
+    QTest::newRow("beyond 64 bits") << std::optional<QString>(QStringLiteral("99999999999999999999"))
+                                    << SignalLevelType::none;
+}
+
+void TestPingManager::levelTable()
+{
+    QFETCH(std::optional<QString>, text);
+    QFETCH(SignalLevelType, level);
+    QCOMPARE(signalLevelForPing(text), level);
+}
+
+void TestPingManager::roundTripRounding_data()
+{
+    QTest::addColumn<double>("milliseconds");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<SignalLevelType>("level");
+    QTest::newRow("20.4 ms") << 20.4 << QStringLiteral("20") << SignalLevelType::excellent;
+    QTest::newRow("20.6 ms") << 20.6 << QStringLiteral("21") << SignalLevelType::good;
+    QTest::newRow("0 ms") << 0.0 << QStringLiteral("0") << SignalLevelType::excellent;
+    QTest::newRow("0.04 ms") << 0.04 << QStringLiteral("0") << SignalLevelType::excellent;
+    QTest::newRow("150 ms") << 150.0 << QStringLiteral("150") << SignalLevelType::weak;
+    QTest::newRow("151 ms") << 151.0 << QStringLiteral("151") << SignalLevelType::none;
+}
+
+void TestPingManager::roundTripRounding()
+{
+    QFETCH(double, milliseconds);
+    QFETCH(QString, text);
+    QFETCH(SignalLevelType, level);
+    const QString formatted =
+        SimplePingClient::millisecondsText(std::chrono::duration<double, std::milli>(milliseconds));
+    QCOMPARE(formatted, text);
+    QCOMPARE(signalLevelForPing(formatted), level);
+}
+
+void TestPingManager::hostToPing_data()
+{
+    QTest::addColumn<QString>("ip");
+    QTest::addColumn<QString>("host");
+    QTest::newRow("plain") << QStringLiteral("10.1.2.3") << QStringLiteral("10.1.2.3");
+    QTest::newRow("with port") << QStringLiteral("10.1.2.3:500") << QStringLiteral("10.1.2.3");
+    QTest::newRow("leading colon and port") << QStringLiteral(":10.1.2.3:500") << QStringLiteral("10.1.2.3");
+    QTest::newRow("empty") << QString() << QString();
+    QTest::newRow("colons only") << QStringLiteral(":::") << QString();
+}
+
+void TestPingManager::hostToPing()
+{
+    QFETCH(QString, ip);
+    QFETCH(QString, host);
+    QCOMPARE(PingManager::hostToPing(ip), host);
+}
+
+void TestPingManager::emptyListRunsNothing()
+{
+    PingManager manager([] { return QList<ServerModel>(); });
+    const NewPingsCounter counter;
+    QVERIFY(runInBackground(manager));
+    QVERIFY(manager.pings().isEmpty());
+
+    // An earlier result survives a run over an empty list.
+    if (!PingTestSupport::inPrivateNetworkNamespace())
+        QSKIP("the rest needs real pings in a private network namespace (tests/ping/run-in-netns.sh)");
+    bool listed = true;
+    manager.setServerSource([&listed] {
+        return listed ? QList<ServerModel>{server(1, QStringLiteral("Oslo"), QStringLiteral("127.0.0.1"))}
+                      : QList<ServerModel>();
+    });
+    QVERIFY(runInBackground(manager));
+    QCOMPARE(counter.count(), 1);
+    listed = false;
+    QVERIFY(runInBackground(manager));
+    QCOMPARE(counter.count(), 1);
+    QCOMPARE(manager.pings(), levels({{1, SignalLevelType::excellent}}));
+}
+
+void TestPingManager::pingsLoopbackServersInOrder()
+{
+    if (!PingTestSupport::inPrivateNetworkNamespace())
+        QSKIP("needs real pings in a private network namespace (tests/ping/run-in-netns.sh)");
+
+    PingManager manager([] {
+        return QList<ServerModel>{server(7, QStringLiteral("Paris"), QStringLiteral("127.0.0.1")),
+                                  server(3, QStringLiteral("Rome"), QStringLiteral(":127.0.0.2:500")),
+                                  server(9, QStringLiteral("Paris"), QStringLiteral("127.0.0.1"))};
+    });
+    const NewPingsCounter counter;
+    const qsizetype logLinesBefore = pingLogLines().size();
+
+    QVERIFY(runInBackground(manager));
+
+    QCOMPARE(counter.count(), 1);
+    QCOMPARE(manager.pings(), levels({{7, SignalLevelType::excellent},
+                                      {3, SignalLevelType::excellent},
+                                      {9, SignalLevelType::excellent}}));
+    const QStringList lines = pingLogLines().mid(logLinesBefore);
+    QCOMPARE(lines.size(), 3);
+    const QRegularExpression paris(QStringLiteral("=> Paris/127\\.0\\.0\\.1 -> ping: \\d+ ms\\n?$"));
+    const QRegularExpression rome(QStringLiteral("=> Rome/:127\\.0\\.0\\.2:500 -> ping: \\d+ ms\\n?$"));
+    QVERIFY2(paris.match(lines.at(0)).hasMatch(), qPrintable(lines.at(0)));
+    QVERIFY2(rome.match(lines.at(1)).hasMatch(), qPrintable(lines.at(1)));
+    QVERIFY2(paris.match(lines.at(2)).hasMatch(), qPrintable(lines.at(2)));
+}
+
+void TestPingManager::silentAndHostlessServersGetNone()
+{
+    if (!PingTestSupport::inPrivateNetworkNamespace())
+        QSKIP("needs the routes of a private network namespace (tests/ping/run-in-netns.sh)");
+
+    PingManager manager([] {
+        return QList<ServerModel>{server(1, QStringLiteral("Nowhere"), silentAddress),
+                                  server(2, QStringLiteral("Blank"), QStringLiteral(":::")),
+                                  server(3, QStringLiteral("Unrouted"), QStringLiteral("203.0.113.9")),
+                                  server(4, QStringLiteral("Home"), QStringLiteral("127.0.0.1"))};
+    });
+    const qsizetype logLinesBefore = pingLogLines().size();
+
+    QVERIFY(runInBackground(manager));
+
+    QCOMPARE(manager.pings(), levels({{1, SignalLevelType::none},
+                                      {2, SignalLevelType::none},
+                                      {3, SignalLevelType::none},
+                                      {4, SignalLevelType::excellent}}));
+    const QStringList lines = pingLogLines().mid(logLinesBefore);
+    QCOMPARE(lines.size(), 1);
+    QVERIFY(lines.first().contains(QStringLiteral("Home/127.0.0.1 -> ping: ")));
+}
+
+void TestPingManager::sharedManagerPingsTheCachedServersByCity()
+{
+    if (!PingTestSupport::inPrivateNetworkNamespace())
+        QSKIP("needs real pings in a private network namespace (tests/ping/run-in-netns.sh)");
+
+    UserPreferences().setAllSavedServers(
+        QList<ServerModel>{server(5, QStringLiteral("Vienna"), silentAddress),
+                           server(6, QStringLiteral("Athens"), QStringLiteral("127.0.0.1")),
+                           server(7, QStringLiteral("Lisbon"), QStringLiteral(":::"))});
+    const NewPingsCounter counter;
+
+    QVERIFY(runInBackground(PingManager::instance()));
+
+    QCOMPARE(counter.count(), 1);
+    QCOMPARE(
+        PingManager::instance().pings(),
+        levels({{6, SignalLevelType::excellent}, {7, SignalLevelType::none}, {5, SignalLevelType::none}}));
+}
+
+void TestPingManager::unexpectedDatagramEndsThePing()
+{
+    if (!PingTestSupport::inPrivateNetworkNamespace())
+        QSKIP("needs raw sockets in a private network namespace (tests/ping/run-in-netns.sh)");
+
+    PingManager manager([] {
+        return QList<ServerModel>{server(1, QStringLiteral("Nowhere"), silentAddress),
+                                  server(2, QStringLiteral("Home"), QStringLiteral("127.0.0.1"))};
+    });
+    // Only the stray datagram can end the first ping before the run's own bound.
+    manager.setPerServerBound(std::chrono::milliseconds(runBoundMs * 10));
+    std::atomic<bool> returned{false};
+    QThreadPool::globalInstance()->start([&] {
+        manager.pingAllServers();
+        returned.store(true);
+    });
+
+    const std::shared_ptr<SimplePingClient> &client = SimplePingClient::instance();
+    QTRY_VERIFY_WITH_TIMEOUT(client->pingClinet() && client->pingClinet()->hostName() == silentAddress &&
+                                 client->pingClinet()->hasSocket() &&
+                                 client->pingClinet()->nextSequenceNumber() == 1,
+                             runBoundMs);
+    const quint16 identifier = client->pingClinet()->identifier();
+    QVERIFY(PingTestSupport::sendRawIcmp(
+        AF_INET, IcmpPacket::echoRequest(IcmpPacket::echoReplyV4, identifier, 5, QByteArray("stray"), true)));
+
+    QTRY_VERIFY_WITH_TIMEOUT(returned.load(), runBoundMs);
+    QCOMPARE(manager.pings(), levels({{1, SignalLevelType::none}, {2, SignalLevelType::excellent}}));
+}
+
+void TestPingManager::runRequestedDuringARunIsQueuedOnce()
+{
+    if (!PingTestSupport::inPrivateNetworkNamespace())
+        QSKIP("needs the routes of a private network namespace (tests/ping/run-in-netns.sh)");
+
+    std::atomic<int> listReads{0};
+    PingManager manager([&listReads] {
+        ++listReads;
+        return QList<ServerModel>{server(listReads.load(), QStringLiteral("Nowhere"), silentAddress)};
+    });
+    manager.setPerServerBound(300ms);
+    const NewPingsCounter counter;
+    std::atomic<bool> firstReturned{false};
+    QThreadPool::globalInstance()->start([&] {
+        manager.pingAllServers();
+        firstReturned.store(true);
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(listReads.load(), 1, runBoundMs);
+
+    // Three more requests while the first run waits: each returns at once, together they add one run.
+    for (int request = 0; request < 3; ++request)
+        QVERIFY(runInBackground(manager));
+    QVERIFY(!firstReturned.load());
+
+    QTRY_VERIFY_WITH_TIMEOUT(firstReturned.load(), runBoundMs);
+    QCOMPARE(listReads.load(), 2);
+    QCOMPARE(counter.count(), 2);
+    // The queued run used the list of its own time.
+    QCOMPARE(manager.pings(), levels({{2, SignalLevelType::none}}));
+}
+
+void TestPingManager::quittingDuringARunEndsCleanly_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::newRow("event loop quits") << QStringLiteral("quit");
+    QTest::newRow("exit() from a handler") << QStringLiteral("exit");
+    QTest::newRow("application destroyed without quitting") << QStringLiteral("destroy");
+}
+
+void TestPingManager::quittingDuringARunEndsCleanly()
+{
+    QFETCH(QString, mode);
+    if (!PingTestSupport::inPrivateNetworkNamespace())
+        QSKIP("needs the routes of a private network namespace (tests/ping/run-in-netns.sh)");
+
+    QProcess child;
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QLatin1String(childModeArgument), mode});
+    // The run inside waits for a server that never answers, with a bound of minutes: only the end of
+    // the application can stop it this soon.
+    QVERIFY(child.waitForFinished(10000));
+    const QByteArray output = child.readAll();
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(child.exitCode() == 0, output.constData());
+    QVERIFY2(output.contains("run started"), output.constData());
+    QVERIFY2(!output.contains("NewPings"), output.constData());
+}
+
+namespace {
+
+// The child of quittingDuringARunEndsCleanly: starts a run over a silent server, then ends the way
+// the mode says while the run waits.
+int runChild(int argc, char **argv)
+{
+    const QString mode = QString::fromLocal8Bit(argv[2]);
+    auto application = std::make_unique<QCoreApplication>(argc, argv);
+    PingManager &manager = PingManager::instance();
+    manager.setServerSource(
+        [] { return QList<ServerModel>{server(1, QStringLiteral("Nowhere"), silentAddress)}; });
+    manager.setPerServerBound(std::chrono::minutes(5));
+    NotificationCenter::observe(&NotificationCenter::newPings, application.get(),
+                                [] { std::puts("NewPings"); });
+    manager.pingAllServersInBackground();
+
+    const auto runStarted = [] {
+        const std::shared_ptr<SimplePingNew> &pinger = SimplePingClient::instance()->pingClinet();
+        return pinger && pinger->nextSequenceNumber() == 1;
+    };
+    if (!QTest::qWaitFor(runStarted, 10000))
+        return 2;
+    std::puts("run started");
+    std::fflush(stdout);
+
+    if (mode == QLatin1String("quit")) {
+        QTimer::singleShot(0, application.get(), &QCoreApplication::quit);
+        return application->exec();
+    }
+    if (mode == QLatin1String("exit")) {
+        QTimer::singleShot(0, application.get(), [] { std::exit(0); });
+        return application->exec();
+    }
+    application.reset();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc == 3 && qstrcmp(argv[1], childModeArgument) == 0)
+        return runChild(argc, argv);
+    QCoreApplication application(argc, argv);
+    TestPingManager test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_pingmanager.moc"
