@@ -31,13 +31,17 @@ void VelControl::paintFocusRing(QPainter &painter, const QRectF &area, qreal rad
 {
     if (!showsFocusRing())
         return;
+    // An accent ring with a white one inside it, visible on white and on coloured controls alike.
     QColor ring = NamedColors::color(NamedColors::accentName);
-    ring.setAlphaF(0.55f);
+    ring.setAlphaF(0.6f);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(ring, 2));
     painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(ring, 2));
     painter.drawRoundedRect(area.adjusted(1, 1, -1, -1), radius, radius);
+    painter.setPen(QPen(QColor(255, 255, 255, 200), 1.5));
+    const qreal inner = std::max<qreal>(0, radius - 2.5);
+    painter.drawRoundedRect(area.adjusted(2.75, 2.75, -2.75, -2.75), inner, inner);
     painter.restore();
 }
 

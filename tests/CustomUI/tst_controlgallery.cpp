@@ -217,6 +217,10 @@ void TestControlGallery::renderEveryControlInEveryState()
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setFont(FontBook::shared().font(QStringLiteral("Lato-Semibold"), 14));
     table->setGeometry(320, 12, 270, 106);
+    QPalette tablePalette = table->palette();
+    tablePalette.setColor(QPalette::Highlight, named("BackgroundBlue"));
+    tablePalette.setColor(QPalette::HighlightedText, named("FontWhite"));
+    table->setPalette(tablePalette);
     table->selectRow(1);
 
     // The status pill in its three states.
