@@ -97,7 +97,7 @@ void VelButton::released(bool inside)
     if (!isEnabled())
         return;
     setOpacity(middleHighlightValue);
-    if (inside && isEnabled())
+    if (inside)
         sendAction();
 }
 

@@ -65,7 +65,7 @@ private Q_SLOTS:
     void velButtonDisabledShowsPressButSendsNothing();
     void velButtonHoverOpacities();
     void velButtonKeyboardAndAccessibility();
-    void velButtonTextColour();
+    void labelColourAndFont();
 
     void radioButtonNeverFlipsItself();
     void radioButtonHintAfterResting();
@@ -185,7 +185,7 @@ void TestButtons::velButtonKeyboardAndAccessibility()
     QCOMPARE(triggered.count(), 3);
 }
 
-void TestButtons::velButtonTextColour()
+void TestButtons::labelColourAndFont()
 {
     VelButton button;
     QLabel plain;
@@ -196,6 +196,16 @@ void TestButtons::velButtonTextColour()
     button.setTextColor(QColor());
     QCOMPARE(button.label()->palette().color(QPalette::WindowText),
              plain.palette().color(QPalette::WindowText));
+
+    // The control's font is the title's font.
+    QFont bold = button.font();
+    bold.setPixelSize(20);
+    bold.setBold(true);
+    button.setFont(bold);
+    QCOMPARE(button.label()->font(), bold);
+    VelRadioButton radio;
+    radio.setFont(bold);
+    QCOMPARE(radio.label()->font(), bold);
 }
 
 void TestButtons::radioButtonNeverFlipsItself()
