@@ -28,12 +28,12 @@ void ProgrssBar::setCurrentValue(qreal value)
     m_animation->setEndValue(width() * m_currentValue);
     m_animation->start();
     if (QAccessible::isActive()) {
-        QAccessibleEvent changed(this, QAccessible::DescriptionChanged);
+        QAccessibleEvent changed(this, QAccessible::NameChanged);
         QAccessible::updateAccessibility(&changed);
     }
 }
 
-QString ProgrssBar::accessibleDetails() const
+QString ProgrssBar::accessibleText() const
 {
     return QStringLiteral("%1%").arg(qRound(m_currentValue * 100));
 }

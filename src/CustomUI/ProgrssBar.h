@@ -37,7 +37,8 @@ public:
 
     // AccessibleControl
     QAccessible::Role accessibleRole() const override { return QAccessible::ProgressBar; }
-    QString accessibleDetails() const override;
+    // The value in percent.
+    QString accessibleText() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

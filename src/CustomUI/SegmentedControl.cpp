@@ -105,6 +105,11 @@ void SegmentedControl::layOutPill()
     m_selectedLabel->setGeometry(0, 0, pillWidth, height());
 }
 
+QString SegmentedControl::accessibleText() const
+{
+    return m_segments.isEmpty() ? QString() : m_segments.at(m_selectedIndex)->text();
+}
+
 QSize SegmentedControl::sizeHint() const
 {
     int widest = 0;

@@ -43,6 +43,8 @@ public:
 
     // AccessibleControl
     QAccessible::Role accessibleRole() const override { return QAccessible::PageTabList; }
+    // The title of the selected segment.
+    QString accessibleText() const override;
 
 Q_SIGNALS:
     // The control's action: a segment was tapped.

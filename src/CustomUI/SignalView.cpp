@@ -23,12 +23,12 @@ void SignalView::setSignalLevel(SignalLevelType level)
     m_signalLevel = level;
     recolour();
     if (QAccessible::isActive()) {
-        QAccessibleEvent changed(this, QAccessible::DescriptionChanged);
+        QAccessibleEvent changed(this, QAccessible::NameChanged);
         QAccessible::updateAccessibility(&changed);
     }
 }
 
-QString SignalView::accessibleDetails() const
+QString SignalView::accessibleText() const
 {
     return QStringLiteral("%1/%2").arg(int(m_signalLevel)).arg(m_bars.size());
 }

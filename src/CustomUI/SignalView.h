@@ -39,7 +39,8 @@ public:
 
     // AccessibleControl
     QAccessible::Role accessibleRole() const override { return QAccessible::Indicator; }
-    QString accessibleDetails() const override;
+    // The level as lit bars of all bars, "3/4": the same in every language.
+    QString accessibleText() const override;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -371,6 +371,7 @@ void TestButtons::segmentsByKeyboard()
 
     QAccessibleInterface *iface = accessible(control);
     QCOMPARE(iface->role(), QAccessible::PageTabList);
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Favourite"));
     QAccessibleInterface *segment = accessible(control->segments().at(1));
     QCOMPARE(segment->text(QAccessible::Name), QStringLiteral("Favourite"));
     QVERIFY(segment->state().checked);

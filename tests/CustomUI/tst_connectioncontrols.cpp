@@ -283,7 +283,9 @@ void TestConnectionControls::barFillFollowsValue()
     bar.setCurrentValue(1.5);
     QCOMPARE(bar.currentValue(), 1.0);
     QTRY_COMPARE(bar.progresView()->width(), 200);
-    QCOMPARE(QAccessible::queryAccessibleInterface(&bar)->role(), QAccessible::ProgressBar);
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&bar);
+    QCOMPARE(iface->role(), QAccessible::ProgressBar);
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("100%"));
 }
 
 void TestConnectionControls::locationButtonShowsFlagAndCity()

@@ -117,7 +117,10 @@ void TestSmallViews::signalBarsLayout()
     QCOMPARE(view.goodLevelView()->geometry(), QRect(10, 4, 3, 14));
     QCOMPARE(view.excellentLevelView()->geometry(), QRect(15, 0, 3, 18));
     QCOMPARE(view.weakLevelView()->cornerRadius(), 1.5);
-    QCOMPARE(QAccessible::queryAccessibleInterface(&view)->role(), QAccessible::Indicator);
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&view);
+    QCOMPARE(iface->role(), QAccessible::Indicator);
+    view.setSignalLevel(SignalLevelType::fair);
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("2/4"));
 }
 
 void TestSmallViews::signalGoodThenNone()
