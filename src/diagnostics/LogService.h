@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QFile>
-#include <QMutex>
+#include <QRecursiveMutex>
 #include <QString>
 #include <QStringList>
 
@@ -10,7 +10,7 @@
 // The application's one log: time-stamped lines kept in memory, appended to one file per day of
 // start and echoed to standard output. Safe to call from any thread; every line is appended,
 // announced ("NewLog") and written as one step, so memory and file see whole lines in one order.
-// A "NewLog" observer runs inside that step and must not log itself.
+// A "NewLog" observer runs inside that step, on the logging thread.
 class LogService final
 {
     Q_DISABLE_COPY_MOVE(LogService)
@@ -51,7 +51,8 @@ private:
     const QString m_directory;
     const BundleVersion m_version;
     const QString m_fileExtension = QStringLiteral("log");
-    mutable QMutex m_mutex;
+    // Recursive so that a "NewLog" observer may read the lines while it is being told of one.
+    mutable QRecursiveMutex m_mutex;
     QStringList m_logs;
     std::unique_ptr<QFile> m_fileStream;
 };

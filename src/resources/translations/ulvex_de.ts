@@ -3,9 +3,249 @@
 <TS version="2.1" language="de">
 <context>
     <name></name>
+    <message id="Connect-App-link">
+        <source>App link</source>
+        <translation>App-Link</translation>
+    </message>
+    <message id="Connect-Connection">
+        <source>Connection</source>
+        <translation>Verbindung</translation>
+    </message>
+    <message id="ConnectProgressBar-Configurating">
+        <source>Configuring…</source>
+        <translation>Konfiguration …</translation>
+    </message>
+    <message id="SettingsController-The-code-is-incorrect-or-has-ex">
+        <source>The code is incorrect or has expired.</source>
+        <translation>Der Code ist falsch oder abgelaufen.</translation>
+    </message>
+    <message id="action_autorun">
+        <source>Launch at login</source>
+        <translation>Autostart</translation>
+    </message>
+    <message id="action_buy_vpn">
+        <source>Buy VPN</source>
+        <translation>VPN kaufen</translation>
+    </message>
+    <message id="action_login">
+        <source>Log in</source>
+        <translation>Anmelden</translation>
+    </message>
+    <message id="action_remember">
+        <source>Remember code</source>
+        <translation>Code merken</translation>
+    </message>
+    <message id="aler_cancel">
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message id="alert_leave">
+        <source>Are you sure you want to log out?</source>
+        <translation>Möchten Sie sich wirklich abmelden?</translation>
+    </message>
     <message id="app_name">
         <source>Ulvex VPN</source>
         <translation>Ulvex VPN</translation>
+    </message>
+    <message id="autorun_hint">
+        <source>Start Ulvex VPN automatically when you log in to your computer.</source>
+        <translation>Ulvex VPN automatisch starten, wenn Sie sich am Computer anmelden.</translation>
+    </message>
+    <message id="code_copied">
+        <source>Access code copied</source>
+        <translation>Zugangscode kopiert</translation>
+    </message>
+    <message id="code_is_empty">
+        <source>Please enter your access code.</source>
+        <translation>Bitte geben Sie Ihren Zugangscode ein.</translation>
+    </message>
+    <message id="connecting">
+        <source>Connecting…</source>
+        <translation>Verbindung wird hergestellt …</translation>
+    </message>
+    <message id="connection_error">
+        <source>Unable to connect. Please check your internet connection and try again.</source>
+        <translation>Verbindung nicht möglich. Bitte überprüfen Sie Ihre Internetverbindung und versuchen Sie es erneut.</translation>
+    </message>
+    <message id="copied">
+        <source>copied</source>
+        <translation>kopiert</translation>
+    </message>
+    <message id="error_parsing_json">
+        <source>The server's response could not be read. Please try again later.</source>
+        <translation>Die Antwort des Servers konnte nicht gelesen werden. Bitte versuchen Sie es später erneut.</translation>
+    </message>
+    <message id="error_serialization_json">
+        <source>The request could not be prepared. Please try again.</source>
+        <translation>Die Anfrage konnte nicht erstellt werden. Bitte versuchen Sie es erneut.</translation>
+    </message>
+    <message id="hide">
+        <source>Hide Ulvex VPN</source>
+        <translation>Ulvex VPN ausblenden</translation>
+    </message>
+    <message id="hint_activation_code">
+        <source>Enter access code</source>
+        <translation>Zugangscode eingeben</translation>
+    </message>
+    <message id="ip_copied">
+        <source>IP address copied</source>
+        <translation>IP-Adresse kopiert</translation>
+    </message>
+    <message id="logs_copied">
+        <source>Log copied</source>
+        <translation>Protokoll kopiert</translation>
+    </message>
+    <message id="network_is_unavailable">
+        <source>No internet connection. Please check your network and try again.</source>
+        <translation>Keine Internetverbindung. Bitte überprüfen Sie Ihr Netzwerk und versuchen Sie es erneut.</translation>
+    </message>
+    <message id="quit">
+        <source>Quit</source>
+        <translation>Beenden</translation>
+    </message>
+    <message id="remember_hint">
+        <source>Fill in your access code automatically the next time you log in.</source>
+        <translation>Ihr Zugangscode wird bei der nächsten Anmeldung automatisch eingetragen.</translation>
+    </message>
+    <message id="request_timed_out">
+        <source>The request timed out. Please try again.</source>
+        <translation>Zeitüberschreitung bei der Anfrage. Bitte versuchen Sie es erneut.</translation>
+    </message>
+    <message id="server_is_unavailable">
+        <source>The server is unavailable. Please try again later.</source>
+        <translation>Der Server ist nicht erreichbar. Bitte versuchen Sie es später erneut.</translation>
+    </message>
+    <message id="share_url">
+        <source>https://ulvex.com/download</source>
+        <translation>https://ulvex.com/download</translation>
+    </message>
+    <message id="show">
+        <source>Show</source>
+        <translation>Öffne</translation>
+    </message>
+    <message id="status_connecting">
+        <source>Connecting…</source>
+        <translation>Verbindung wird aufgebaut …</translation>
+    </message>
+    <message id="status_formated_lable">
+        <source>Step %1 of 2: %2</source>
+        <translation>Schritt %1 von 2: %2</translation>
+    </message>
+    <message id="subscription_url">
+        <source>https://ulvex.com/subscription</source>
+        <translation>https://ulvex.com/subscription</translation>
+    </message>
+    <message id="support">
+        <source>Support</source>
+        <translation>Support</translation>
+    </message>
+    <message id="support_url">
+        <source>https://ulvex.com/support</source>
+        <translation>https://ulvex.com/support</translation>
+    </message>
+    <message id="technical_error_on_client_side">
+        <source>Something went wrong while processing the request. Please try again later.</source>
+        <translation>Bei der Verarbeitung der Anfrage ist ein Fehler aufgetreten. Bitte versuchen Sie es später erneut.</translation>
+    </message>
+    <message id="text_100+">
+        <source>100+</source>
+        <translation>100+</translation>
+    </message>
+    <message id="text_connection_type">
+        <source>Connection type</source>
+        <translation>Verbindungstyp</translation>
+    </message>
+    <message id="text_coonnect">
+        <source>Connect</source>
+        <translation>Verbinden</translation>
+    </message>
+    <message id="text_coonnection_log">
+        <source>Connection log</source>
+        <translation>Verbindungsprotokoll</translation>
+    </message>
+    <message id="text_enter_code">
+        <source>Enter a valid access code to continue.</source>
+        <translation>Geben Sie einen gültigen Zugangscode ein, um fortzufahren.</translation>
+    </message>
+    <message id="text_favorite">
+        <source>Favorites</source>
+        <translation>Favoriten</translation>
+    </message>
+    <message id="text_free">
+        <source>All servers</source>
+        <translation>Alle Server</translation>
+    </message>
+    <message id="text_launch_description">
+        <source>Choose from 100+ servers worldwide and enjoy premium speed and privacy.</source>
+        <translation>Wählen Sie aus 100+ Servern weltweit und genießen Sie Premium-Geschwindigkeit und Privatsphäre.</translation>
+    </message>
+    <message id="text_login_try_description">
+        <source>Don't have an access code yet? Buy one and start browsing safely in minutes.</source>
+        <translation>Noch keinen Zugangscode? Kaufen Sie einen und surfen Sie in wenigen Minuten sicher.</translation>
+    </message>
+    <message id="text_no_such_key_exists">
+        <source>This access code does not exist. Please check it and try again.</source>
+        <translation>Diesen Zugangscode gibt es nicht. Bitte überprüfen Sie ihn und versuchen Sie es erneut.</translation>
+    </message>
+    <message id="text_premium">
+        <source>premium</source>
+        <translation>Premium</translation>
+    </message>
+    <message id="text_remaining">
+        <source>Time left: %1 d %2 h</source>
+        <translation>Verbleibend: %1 T. %2 Std.</translation>
+    </message>
+    <message id="text_secured">
+        <source>secured</source>
+        <translation>geschützt</translation>
+    </message>
+    <message id="text_securily">
+        <source>securely</source>
+        <translation>sicher</translation>
+    </message>
+    <message id="text_select_location">
+        <source>Select location</source>
+        <translation>Standort wählen</translation>
+    </message>
+    <message id="text_select_server">
+        <source>Select server</source>
+        <translation>Server auswählen</translation>
+    </message>
+    <message id="text_settings">
+        <source>Settings</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message id="text_surf_the_web_securily">
+        <source>Surf the web securely</source>
+        <translation>Surfen Sie sicher im Internet</translation>
+    </message>
+    <message id="text_unsecured">
+        <source>unsecured</source>
+        <translation>ungeschützt</translation>
+    </message>
+    <message id="text_your_code">
+        <source>Your access code</source>
+        <translation>Ihr Zugangscode</translation>
+    </message>
+    <message id="text_your_ip_address">
+        <source>Your IP address</source>
+        <translation>Ihre IP-Adresse</translation>
+    </message>
+    <message id="text_your_location_label">
+        <source>Your location</source>
+        <translation>Ihr Standort</translation>
+    </message>
+    <message id="token_is_dead">
+        <source>Your session has expired. Please log in again.</source>
+        <translation>Ihre Sitzung ist abgelaufen. Bitte melden Sie sich erneut an.</translation>
+    </message>
+    <message id="turn_off">
+        <source>Disconnect</source>
+        <translation>Trennen</translation>
+    </message>
+    <message id="unknown_error">
+        <source>An unknown error occurred. Please try again.</source>
+        <translation>Ein unbekannter Fehler ist aufgetreten. Bitte versuchen Sie es erneut.</translation>
     </message>
 </context>
 </TS>

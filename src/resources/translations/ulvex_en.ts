@@ -3,9 +3,249 @@
 <TS version="2.1" language="en">
 <context>
     <name></name>
+    <message id="Connect-App-link">
+        <source>App link</source>
+        <translation>App link</translation>
+    </message>
+    <message id="Connect-Connection">
+        <source>Connection</source>
+        <translation>Connection</translation>
+    </message>
+    <message id="ConnectProgressBar-Configurating">
+        <source>Configuring…</source>
+        <translation>Configuring…</translation>
+    </message>
+    <message id="SettingsController-The-code-is-incorrect-or-has-ex">
+        <source>The code is incorrect or has expired.</source>
+        <translation>The code is incorrect or has expired.</translation>
+    </message>
+    <message id="action_autorun">
+        <source>Launch at login</source>
+        <translation>Launch at login</translation>
+    </message>
+    <message id="action_buy_vpn">
+        <source>Buy VPN</source>
+        <translation>Buy VPN</translation>
+    </message>
+    <message id="action_login">
+        <source>Log in</source>
+        <translation>Log in</translation>
+    </message>
+    <message id="action_remember">
+        <source>Remember code</source>
+        <translation>Remember code</translation>
+    </message>
+    <message id="aler_cancel">
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message id="alert_leave">
+        <source>Are you sure you want to log out?</source>
+        <translation>Are you sure you want to log out?</translation>
+    </message>
     <message id="app_name">
         <source>Ulvex VPN</source>
         <translation>Ulvex VPN</translation>
+    </message>
+    <message id="autorun_hint">
+        <source>Start Ulvex VPN automatically when you log in to your computer.</source>
+        <translation>Start Ulvex VPN automatically when you log in to your computer.</translation>
+    </message>
+    <message id="code_copied">
+        <source>Access code copied</source>
+        <translation>Access code copied</translation>
+    </message>
+    <message id="code_is_empty">
+        <source>Please enter your access code.</source>
+        <translation>Please enter your access code.</translation>
+    </message>
+    <message id="connecting">
+        <source>Connecting…</source>
+        <translation>Connecting…</translation>
+    </message>
+    <message id="connection_error">
+        <source>Unable to connect. Please check your internet connection and try again.</source>
+        <translation>Unable to connect. Please check your internet connection and try again.</translation>
+    </message>
+    <message id="copied">
+        <source>copied</source>
+        <translation>copied</translation>
+    </message>
+    <message id="error_parsing_json">
+        <source>The server's response could not be read. Please try again later.</source>
+        <translation>The server's response could not be read. Please try again later.</translation>
+    </message>
+    <message id="error_serialization_json">
+        <source>The request could not be prepared. Please try again.</source>
+        <translation>The request could not be prepared. Please try again.</translation>
+    </message>
+    <message id="hide">
+        <source>Hide Ulvex VPN</source>
+        <translation>Hide Ulvex VPN</translation>
+    </message>
+    <message id="hint_activation_code">
+        <source>Enter access code</source>
+        <translation>Enter access code</translation>
+    </message>
+    <message id="ip_copied">
+        <source>IP address copied</source>
+        <translation>IP address copied</translation>
+    </message>
+    <message id="logs_copied">
+        <source>Log copied</source>
+        <translation>Log copied</translation>
+    </message>
+    <message id="network_is_unavailable">
+        <source>No internet connection. Please check your network and try again.</source>
+        <translation>No internet connection. Please check your network and try again.</translation>
+    </message>
+    <message id="quit">
+        <source>Quit</source>
+        <translation>Quit</translation>
+    </message>
+    <message id="remember_hint">
+        <source>Fill in your access code automatically the next time you log in.</source>
+        <translation>Fill in your access code automatically the next time you log in.</translation>
+    </message>
+    <message id="request_timed_out">
+        <source>The request timed out. Please try again.</source>
+        <translation>The request timed out. Please try again.</translation>
+    </message>
+    <message id="server_is_unavailable">
+        <source>The server is unavailable. Please try again later.</source>
+        <translation>The server is unavailable. Please try again later.</translation>
+    </message>
+    <message id="share_url">
+        <source>https://ulvex.com/download</source>
+        <translation>https://ulvex.com/download</translation>
+    </message>
+    <message id="show">
+        <source>Show</source>
+        <translation>Show</translation>
+    </message>
+    <message id="status_connecting">
+        <source>Connecting…</source>
+        <translation>Connecting…</translation>
+    </message>
+    <message id="status_formated_lable">
+        <source>Step %1 of 2: %2</source>
+        <translation>Step %1 of 2: %2</translation>
+    </message>
+    <message id="subscription_url">
+        <source>https://ulvex.com/subscription</source>
+        <translation>https://ulvex.com/subscription</translation>
+    </message>
+    <message id="support">
+        <source>Support</source>
+        <translation>Support</translation>
+    </message>
+    <message id="support_url">
+        <source>https://ulvex.com/support</source>
+        <translation>https://ulvex.com/support</translation>
+    </message>
+    <message id="technical_error_on_client_side">
+        <source>Something went wrong while processing the request. Please try again later.</source>
+        <translation>Something went wrong while processing the request. Please try again later.</translation>
+    </message>
+    <message id="text_100+">
+        <source>100+</source>
+        <translation>100+</translation>
+    </message>
+    <message id="text_connection_type">
+        <source>Connection type</source>
+        <translation>Connection type</translation>
+    </message>
+    <message id="text_coonnect">
+        <source>Connect</source>
+        <translation>Connect</translation>
+    </message>
+    <message id="text_coonnection_log">
+        <source>Connection log</source>
+        <translation>Connection log</translation>
+    </message>
+    <message id="text_enter_code">
+        <source>Enter a valid access code to continue.</source>
+        <translation>Enter a valid access code to continue.</translation>
+    </message>
+    <message id="text_favorite">
+        <source>Favorites</source>
+        <translation>Favorites</translation>
+    </message>
+    <message id="text_free">
+        <source>All servers</source>
+        <translation>All servers</translation>
+    </message>
+    <message id="text_launch_description">
+        <source>Choose from 100+ servers worldwide and enjoy premium speed and privacy.</source>
+        <translation>Choose from 100+ servers worldwide and enjoy premium speed and privacy.</translation>
+    </message>
+    <message id="text_login_try_description">
+        <source>Don't have an access code yet? Buy one and start browsing safely in minutes.</source>
+        <translation>Don't have an access code yet? Buy one and start browsing safely in minutes.</translation>
+    </message>
+    <message id="text_no_such_key_exists">
+        <source>This access code does not exist. Please check it and try again.</source>
+        <translation>This access code does not exist. Please check it and try again.</translation>
+    </message>
+    <message id="text_premium">
+        <source>premium</source>
+        <translation>premium</translation>
+    </message>
+    <message id="text_remaining">
+        <source>Time left: %1 d %2 h</source>
+        <translation>Time left: %1 d %2 h</translation>
+    </message>
+    <message id="text_secured">
+        <source>secured</source>
+        <translation>secured</translation>
+    </message>
+    <message id="text_securily">
+        <source>securely</source>
+        <translation>securely</translation>
+    </message>
+    <message id="text_select_location">
+        <source>Select location</source>
+        <translation>Select location</translation>
+    </message>
+    <message id="text_select_server">
+        <source>Select server</source>
+        <translation>Select server</translation>
+    </message>
+    <message id="text_settings">
+        <source>Settings</source>
+        <translation>Settings</translation>
+    </message>
+    <message id="text_surf_the_web_securily">
+        <source>Surf the web securely</source>
+        <translation>Surf the web securely</translation>
+    </message>
+    <message id="text_unsecured">
+        <source>unsecured</source>
+        <translation>unsecured</translation>
+    </message>
+    <message id="text_your_code">
+        <source>Your access code</source>
+        <translation>Your access code</translation>
+    </message>
+    <message id="text_your_ip_address">
+        <source>Your IP address</source>
+        <translation>Your IP address</translation>
+    </message>
+    <message id="text_your_location_label">
+        <source>Your location</source>
+        <translation>Your location</translation>
+    </message>
+    <message id="token_is_dead">
+        <source>Your session has expired. Please log in again.</source>
+        <translation>Your session has expired. Please log in again.</translation>
+    </message>
+    <message id="turn_off">
+        <source>Disconnect</source>
+        <translation>Disconnect</translation>
+    </message>
+    <message id="unknown_error">
+        <source>An unknown error occurred. Please try again.</source>
+        <translation>An unknown error occurred. Please try again.</translation>
     </message>
 </context>
 </TS>
