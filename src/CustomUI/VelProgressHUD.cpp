@@ -56,6 +56,26 @@ VelProgressHUD &VelProgressHUD::shared()
     return hud;
 }
 
+VelProgressHUDView *VelProgressHUD::shareView() const
+{
+    return m_shareView;
+}
+
+VelActivityIndicator *VelProgressHUD::shareProgressIndicator() const
+{
+    return m_shareProgressIndicator;
+}
+
+QLabel *VelProgressHUD::messageLabel() const
+{
+    return m_messageLabel;
+}
+
+bool VelProgressHUD::hasPendingWorker() const
+{
+    return !m_worker.isNull();
+}
+
 bool VelProgressHUD::isShowing() const
 {
     return m_shareView && m_shareView->isVisible();
@@ -247,7 +267,8 @@ void VelProgressHUD::cancelPendingAnimations()
 // The window's content area: a main window's central widget, otherwise the whole window.
 QRect VelProgressHUD::contentRect(QWidget *window)
 {
-    if (const auto *mainWindow = qobject_cast<QMainWindow *>(window); mainWindow && mainWindow->centralWidget())
+    if (const auto *mainWindow = qobject_cast<QMainWindow *>(window);
+        mainWindow && mainWindow->centralWidget())
         return mainWindow->centralWidget()->geometry();
     return window->rect();
 }

@@ -29,9 +29,9 @@ void AlertHelper::showNetworkAlert(std::function<void()> completion)
         if (completion)
             completion();
     };
-    QMessageBox *alert = present(window, {QString(), localized(QStringLiteral("connection_error")),
-                                          QStringLiteral("Ok"), QString()},
-                                 std::move(dismissed));
+    QMessageBox *alert = present(
+        window, {QString(), localized(QStringLiteral("connection_error")), QStringLiteral("Ok"), QString()},
+        std::move(dismissed));
     if (!alert)
         return;
     // A window destroyed under its alert takes the alert along without an answer; the next loss of
@@ -90,8 +90,8 @@ QMessageBox *AlertHelper::present(QWidget *window, const Content &content, Respo
     alert->setInformativeText(content.informativeText);
 
     const bool confirmation = !content.secondButton.isEmpty();
-    QPushButton *first =
-        alert->addButton(content.firstButton, confirmation ? QMessageBox::RejectRole : QMessageBox::AcceptRole);
+    QPushButton *first = alert->addButton(content.firstButton,
+                                          confirmation ? QMessageBox::RejectRole : QMessageBox::AcceptRole);
     if (confirmation)
         alert->addButton(content.secondButton, QMessageBox::AcceptRole);
     // Return and Escape both take the first button, so a stray key press never confirms quitting.

@@ -29,7 +29,8 @@ public:
 
     // On the main window.
     void showAlert(const QString &text, ResponseHandler handler) override;
-    void showConfirmationAlert(const QString &title, const QString &message, ResponseHandler handler) override;
+    void showConfirmationAlert(const QString &title, const QString &message,
+                               ResponseHandler handler) override;
 
     // On the given window; a null window shows nothing.
     void showAlert(QWidget *window, const QString &text, ResponseHandler handler);

@@ -16,8 +16,7 @@ gboolean quitLoop(gpointer loop)
 GioPathMonitor::GioPathMonitor()
     : m_context(g_main_context_new())
     , m_loop(g_main_loop_new(m_context, FALSE))
-{
-}
+{}
 
 GioPathMonitor::~GioPathMonitor()
 {
