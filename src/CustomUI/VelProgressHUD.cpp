@@ -9,7 +9,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMainWindow>
-#include <QPauseAnimation>
 #include <QPropertyAnimation>
 #include <QSequentialAnimationGroup>
 #include <QTextBoundaryFinder>
@@ -229,7 +228,13 @@ void VelProgressHUD::fadeIn()
 void VelProgressHUD::startWorker(int characters)
 {
     auto *worker = new QSequentialAnimationGroup(m_shareView);
-    worker->addPause(characters * messageTimePerCharacter);
+    // Holding the opacity rather than a pause keeps the wait on the animation clock: Qt times pauses
+    // on its own wall-clock timer, which no installed animation driver reaches.
+    auto *hold = new QPropertyAnimation(m_opacity, "opacity", worker);
+    hold->setDuration(characters * messageTimePerCharacter);
+    hold->setStartValue(1.0);
+    hold->setEndValue(1.0);
+    worker->addAnimation(hold);
     auto *fadeOut = new QPropertyAnimation(m_opacity, "opacity", worker);
     fadeOut->setDuration(animationDuration);
     fadeOut->setStartValue(1.0);
