@@ -30,7 +30,7 @@ void AlertHelper::showNetworkAlert(std::function<void()> completion)
             completion();
     };
     QMessageBox *alert = present(
-        window, {QString(), localized(QStringLiteral("connection_error")), QStringLiteral("Ok"), QString()},
+        window, {localized(QStringLiteral("connection_error")), QString(), QStringLiteral("Ok"), QString()},
         std::move(dismissed));
     if (!alert)
         return;
@@ -54,7 +54,7 @@ void AlertHelper::showConfirmationAlert(const QString &title, const QString &mes
 
 void AlertHelper::showAlert(QWidget *window, const QString &text, ResponseHandler handler)
 {
-    present(window, {QString(), text, QStringLiteral("Ok"), QString()}, std::move(handler));
+    present(window, {text, QString(), QStringLiteral("Ok"), QString()}, std::move(handler));
 }
 
 void AlertHelper::showConfirmationAlert(QWidget *window, const QString &title, const QString &message,
@@ -85,6 +85,7 @@ QMessageBox *AlertHelper::present(QWidget *window, const Content &content, Respo
     auto *alert = new QMessageBox(window);
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->setWindowModality(Qt::WindowModal);
+    alert->setWindowTitle(localized(QStringLiteral("app_name")));
     alert->setIcon(QMessageBox::Information);
     alert->setText(content.text);
     alert->setInformativeText(content.informativeText);

@@ -41,6 +41,13 @@ QAbstractButton *button(const QMessageBox *alert, const QString &text)
     return nullptr;
 }
 
+void saveScreenshot(QWidget *widget, const QString &name)
+{
+    const QString directory = qEnvironmentVariable("ULVEX_SCREENSHOT_DIR");
+    if (!directory.isEmpty())
+        QVERIFY(widget->grab().save(directory + QLatin1Char('/') + name + QStringLiteral(".png")));
+}
+
 // Lets queued handlers run, so a test can tell that one did not.
 void settle()
 {
@@ -99,11 +106,13 @@ void TestAlertHelper::connectionAlertIsShownOnceAtATime()
     QVERIFY(m_alerts.isNetworkAlertIsShowed());
     QCOMPARE(visibleAlerts(m_window.get()).size(), 1);
     QMessageBox *alert = visibleAlerts(m_window.get()).front();
-    QCOMPARE(alert->informativeText(), localized(QStringLiteral("connection_error")));
+    QCOMPARE(alert->text(), localized(QStringLiteral("connection_error")));
+    QVERIFY(alert->informativeText().isEmpty());
     QCOMPARE(buttonTexts(alert), QStringList{QStringLiteral("Ok")});
     QCOMPARE(alert->icon(), QMessageBox::Information);
     QCOMPARE(alert->windowModality(), Qt::WindowModal);
     QCOMPARE(alert->parentWidget(), m_window.get());
+    saveScreenshot(alert, QStringLiteral("alert-connection-error"));
 
     // The login screen asking again while it is up: dropped, completion and all.
     m_alerts.showNetworkAlert([&] { ++secondCompletions; });
@@ -130,8 +139,8 @@ void TestAlertHelper::plainAlertHasOneOkButton()
                        [&](AlertResponse answer) { response = answer; });
     QCOMPARE(visibleAlerts(m_window.get()).size(), 1);
     QMessageBox *alert = visibleAlerts(m_window.get()).front();
-    QVERIFY(alert->text().isEmpty());
-    QCOMPARE(alert->informativeText(), QStringLiteral("Key expired"));
+    QCOMPARE(alert->text(), QStringLiteral("Key expired"));
+    QVERIFY(alert->informativeText().isEmpty());
     QCOMPARE(buttonTexts(alert), QStringList{QStringLiteral("Ok")});
     QCOMPARE(alert->icon(), QMessageBox::Information);
     QVERIFY(!response);
@@ -153,12 +162,13 @@ void TestAlertHelper::confirmationReportsTheButton()
     QFETCH(QString, pressed);
     QFETCH(AlertResponse, expected);
     std::optional<AlertResponse> response;
-    m_alerts.showConfirmationAlert(localized(QStringLiteral("alert_leave")), QString(),
+    m_alerts.showConfirmationAlert(localized(QStringLiteral("alert_leave")),
+                                   QStringLiteral("The tunnel stays up."),
                                    [&](AlertResponse answer) { response = answer; });
     QCOMPARE(visibleAlerts(m_window.get()).size(), 1);
     QMessageBox *alert = visibleAlerts(m_window.get()).front();
     QCOMPARE(alert->text(), localized(QStringLiteral("alert_leave")));
-    QVERIFY(alert->informativeText().isEmpty());
+    QCOMPARE(alert->informativeText(), QStringLiteral("The tunnel stays up."));
     // The desktop's style orders the buttons on screen; their roles say which is which.
     QCOMPARE(alert->buttons().size(), 2);
     QAbstractButton *cancel = button(alert, localized(QStringLiteral("aler_cancel")));
@@ -167,6 +177,7 @@ void TestAlertHelper::confirmationReportsTheButton()
     QCOMPARE(alert->buttonRole(cancel), QMessageBox::RejectRole);
     QCOMPARE(alert->buttonRole(quit), QMessageBox::AcceptRole);
     QCOMPARE(static_cast<QAbstractButton *>(alert->defaultButton()), cancel);
+    saveScreenshot(alert, QStringLiteral("alert-confirmation"));
 
     button(alert, pressed)->click();
     QCOMPARE(response, std::optional(expected));
