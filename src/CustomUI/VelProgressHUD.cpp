@@ -184,6 +184,7 @@ void VelProgressHUD::attachTo(QWidget *window)
         m_shareProgressIndicator->hide();
         m_messageLabel = new QLabel(m_shareView);
         m_messageLabel->setAlignment(Qt::AlignCenter);
+        m_messageLabel->setTextFormat(Qt::PlainText);
         m_messageLabel->setTextInteractionFlags(Qt::NoTextInteraction);
         m_messageLabel->setAutoFillBackground(false);
         m_messageLabel->hide();

@@ -87,6 +87,8 @@ QMessageBox *AlertHelper::present(QWidget *window, const Content &content, Respo
     alert->setWindowModality(Qt::WindowModal);
     alert->setWindowTitle(localized(QStringLiteral("app_name")));
     alert->setIcon(QMessageBox::Information);
+    // Texts may come from the backend: never let markup in them render.
+    alert->setTextFormat(Qt::PlainText);
     alert->setText(content.text);
     alert->setInformativeText(content.informativeText);
 

@@ -145,6 +145,8 @@ void TestAlertHelper::plainAlertHasOneOkButton()
     QCOMPARE(alert->icon(), QMessageBox::Information);
     QVERIFY(!response);
 
+    QCOMPARE(alert->textFormat(), Qt::PlainText);
+
     QTest::keyClick(alert, Qt::Key_Return);
     QCOMPARE(response, std::optional(AlertResponse::firstButton));
 }
