@@ -1,5 +1,6 @@
 #include "MainWindowController.h"
 
+#include "WindowController/MainWindowRegistry.h"
 #include "resources/Localization.h"
 
 #include <QLabel>
@@ -12,4 +13,5 @@ MainWindowController::MainWindowController(QWidget *parent)
     auto *placeholder = new QLabel(localized(QStringLiteral("app_name")), this);
     placeholder->setAlignment(Qt::AlignCenter);
     setCentralWidget(placeholder);
+    MainWindowRegistry::setWindow(this);
 }

@@ -1,0 +1,62 @@
+#include "GioPathMonitor.h"
+
+#include <gio/gio.h>
+#include <pthread.h>
+
+namespace {
+
+gboolean quitLoop(gpointer loop)
+{
+    g_main_loop_quit(static_cast<GMainLoop *>(loop));
+    return G_SOURCE_REMOVE;
+}
+
+} // namespace
+
+GioPathMonitor::GioPathMonitor()
+    : m_context(g_main_context_new())
+    , m_loop(g_main_loop_new(m_context, FALSE))
+{}
+
+GioPathMonitor::~GioPathMonitor()
+{
+    if (m_thread.joinable()) {
+        // Queued on the loop's own context, so it also stops a loop that has not begun to run yet.
+        g_main_context_invoke(m_context, quitLoop, m_loop);
+        m_thread.join();
+    }
+    g_main_loop_unref(m_loop);
+    g_main_context_unref(m_context);
+}
+
+void GioPathMonitor::start(UpdateHandler handler)
+{
+    if (m_thread.joinable())
+        return;
+    m_handler = std::move(handler);
+    m_thread = std::thread([this] { run(); });
+}
+
+void GioPathMonitor::run()
+{
+    pthread_setname_np(pthread_self(), "Monitor");
+    g_main_context_push_thread_default(m_context);
+
+    // The monitor attaches its sources to the context that is the thread default when it is first
+    // created. The client creates it nowhere else, so it is made here and its updates arrive on this
+    // thread.
+    GNetworkMonitor *monitor = g_network_monitor_get_default();
+    const gulong handlerId =
+        g_signal_connect(monitor, "network-changed", G_CALLBACK(&GioPathMonitor::onNetworkChanged), this);
+    m_handler(g_network_monitor_get_network_available(monitor) != FALSE);
+
+    g_main_loop_run(m_loop);
+
+    g_signal_handler_disconnect(monitor, handlerId);
+    g_main_context_pop_thread_default(m_context);
+}
+
+void GioPathMonitor::onNetworkChanged(GNetworkMonitor *, int networkAvailable, void *self)
+{
+    static_cast<GioPathMonitor *>(self)->m_handler(networkAvailable != FALSE);
+}
