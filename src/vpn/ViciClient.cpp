@@ -212,7 +212,7 @@ void ViciClient::onCommandTimeout()
     const QString command = QString::fromLatin1(m_queue.front().packet.name);
     const QString reason = QStringLiteral("the IKE daemon did not answer \"%1\" within %2 s")
                                .arg(command)
-                               .arg(m_commandTimeout.interval() / 1000);
+                               .arg(QString::number(m_commandTimeout.interval() / 1000.0));
     log(QStringLiteral("VICI: %1; reconnecting").arg(reason));
     // Without sequence numbers a late answer could not be told apart from the next one: start over.
     onConnectionClosed(reason);
