@@ -1,9 +1,9 @@
 #include "LabEnvironment.h"
 #include "app/NotificationCenter.h"
 #include "diagnostics/LogService.h"
+#include "storage/UserPreferences.h"
 #include "vpn/VPNManager.h"
 #include "vpn/VPNManagerDelegate.h"
-#include "vpn/VPNPasswordStore.h"
 #include "vpn/VPNSettings.h"
 #include "vpn/ViciClient.h"
 
@@ -13,8 +13,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUdpSocket>
-
-#include <map>
 
 namespace {
 
@@ -33,28 +31,6 @@ public:
 
 Q_SIGNALS:
     void received(VPNManagerStatus status);
-};
-
-class MemoryPasswordStore final : public VPNPasswordStore
-{
-public:
-    QByteArray replacePassword(const QString &password) override
-    {
-        m_items.clear();
-        const QByteArray reference = QByteArrayLiteral("/item/") + QByteArray::number(++m_counter);
-        m_items[reference] = password;
-        return reference;
-    }
-
-    std::optional<QString> passwordForReference(const QByteArray &reference) override
-    {
-        const auto found = m_items.find(reference);
-        return found == m_items.end() ? std::nullopt : std::optional<QString>(found->second);
-    }
-
-private:
-    std::map<QByteArray, QString> m_items;
-    int m_counter = 0;
 };
 
 } // namespace
@@ -127,8 +103,7 @@ void TestVPNManagerLab::cleanup()
 
 std::unique_ptr<VPNManager> TestVPNManagerLab::makeManager()
 {
-    auto manager = std::make_unique<VPNManager>(std::make_unique<MemoryPasswordStore>(),
-                                                VPNManager::defaultSocketPath());
+    auto manager = std::make_unique<VPNManager>();
     manager->setDelegate(m_recorder.get());
     return manager;
 }
