@@ -58,7 +58,9 @@ ViciClient::~ViciClient()
 void ViciClient::start()
 {
     if (m_state == State::idle) {
-        openConnections();
+        m_state = State::connecting;
+        // From the event loop, so the owner hears the first outcome through its connections.
+        QMetaObject::invokeMethod(this, &ViciClient::openConnections, Qt::QueuedConnection);
     }
 }
 
@@ -171,6 +173,7 @@ void ViciClient::updateAvailability()
         return;
     }
     m_state = State::available;
+    m_outageReported = false;
     m_unavailableReason.clear();
     m_available = true;
     Q_EMIT availabilityChanged(true);
@@ -224,7 +227,10 @@ void ViciClient::onConnectionClosed(const QString &reason)
     m_events->close();
     const QString fullReason =
         QStringLiteral("the IKE daemon cannot be reached at %1: %2").arg(m_socketPath, reason);
-    const bool changed = m_state != State::unavailable;
+    // Told once per outage: when the daemon goes away, or when the first attempt after start fails;
+    // the retries that follow stay quiet until it is back.
+    const bool changed = m_state == State::available || !m_outageReported;
+    m_outageReported = true;
     m_state = State::unavailable;
     m_available = false;
     m_unavailableReason = fullReason;

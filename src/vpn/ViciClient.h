@@ -93,6 +93,7 @@ private:
     int m_commandRegistrations = 0;
     int m_eventRegistrations = 0;
     bool m_available = false;
+    bool m_outageReported = false;
     QString m_unavailableReason;
     QTimer m_reconnect;
     QTimer m_commandTimeout;

@@ -1,4 +1,5 @@
 #include "LabEnvironment.h"
+#include "TestSupport.h"
 #include "app/NotificationCenter.h"
 #include "diagnostics/LogService.h"
 #include "storage/UserPreferences.h"
@@ -7,6 +8,7 @@
 #include "vpn/VPNSettings.h"
 #include "vpn/ViciClient.h"
 
+#include <QDirIterator>
 #include <QHostAddress>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -214,6 +216,13 @@ void TestVPNManagerLab::connectBringsTunnelUp()
                                  QStringLiteral("2"), m_lab.value(QStringLiteral("ULVEX_LAB_INTERNET_IP"))}),
         0);
     QVERIFY(tunnelPackets() >= packetsBefore + 4);
+
+    // The password lives in the keychain only: not in the settings, not in the log.
+    QDirIterator files(m_config.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QVERIFY(!TestSupport::readFile(files.next()).contains(m_lab.eapPassword().toUtf8()));
+    }
+    QVERIFY(!logContains(m_lab.eapPassword()));
 }
 
 void TestVPNManagerLab::disconnectTakesTunnelDown()
@@ -246,6 +255,9 @@ void TestVPNManagerLab::passwordReplacedOnReconnect()
     QVERIFY(waitForStatus(VPNManagerStatus::connecting, 5000));
     QVERIFY(waitForStatus(VPNManagerStatus::disconnected, 20000));
     QVERIFY(connectAndWait(m_lab.eapPassword()));
+    UserPreferences preferences;
+    QCOMPARE(preferences.keychainWrapper().allKeys(), QStringList{VPNManager::passwordKey});
+    QCOMPARE(preferences.keychainWrapper().stringValue(VPNManager::passwordKey), m_lab.eapPassword());
 }
 
 void TestVPNManagerLab::serverDownKeepsConnectingAndDisconnects()
