@@ -85,6 +85,8 @@ void ViciClient::openConnections()
     m_eventRegistrations = 0;
     m_command->open(m_socketPath);
     m_events->open(m_socketPath);
+    // A daemon that accepts but never confirms the registrations must not keep commands waiting.
+    m_commandTimeout.start();
 }
 
 void ViciClient::onCommandOpened()
@@ -172,6 +174,7 @@ void ViciClient::updateAvailability()
     if (!ready || m_state == State::available) {
         return;
     }
+    m_commandTimeout.stop();
     m_state = State::available;
     m_outageReported = false;
     m_unavailableReason.clear();
@@ -209,6 +212,12 @@ void ViciClient::finishCurrent(const ViciReply &reply)
 
 void ViciClient::onCommandTimeout()
 {
+    if (m_state == State::connecting) {
+        onConnectionClosed(
+            QStringLiteral("the IKE daemon did not confirm the event registrations within %1 s")
+                .arg(QString::number(m_commandTimeout.interval() / 1000.0)));
+        return;
+    }
     if (!m_busy) {
         return;
     }

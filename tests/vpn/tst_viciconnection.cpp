@@ -26,6 +26,7 @@ private Q_SLOTS:
     void malformedInputClosesConnection();
     void clientReportsMissingSocket();
     void clientTimesOutSilentDaemonAndReconnects();
+    void clientGivesUpOnUnconfirmedRegistrations();
 
 private:
     QLocalSocket *acceptPeer();
@@ -171,6 +172,19 @@ void TestViciConnection::clientTimesOutSilentDaemonAndReconnects()
     QVERIFY(reply->error.contains(QStringLiteral("did not answer \"version\"")));
     QTRY_VERIFY_WITH_TIMEOUT(client.isAvailable(), 5000);
     QVERIFY(logContains(QStringLiteral("reconnecting")));
+}
+
+// A daemon that accepts the connections and then says nothing: queued commands fail after the bound.
+void TestViciConnection::clientGivesUpOnUnconfirmedRegistrations()
+{
+    ViciClient client(m_path);
+    client.setCommandTimeout(300);
+    client.start();
+    std::optional<ViciReply> reply;
+    client.call("version", {}, [&reply](const ViciReply &result) { reply = result; });
+    QTRY_VERIFY_WITH_TIMEOUT(reply.has_value(), 5000);
+    QVERIFY(!reply->ok);
+    QVERIFY2(reply->error.contains(QStringLiteral("did not confirm")), qPrintable(reply->error));
 }
 
 QTEST_GUILESS_MAIN(TestViciConnection)
