@@ -85,7 +85,7 @@ void TestViciConnection::receivesPackets()
     // Split across writes, as a stream socket may deliver it.
     peer->write(response.left(3));
     peer->flush();
-    QTest::qWait(0);
+    QCoreApplication::processEvents();
     peer->write(response.mid(3));
     peer->flush();
     QVERIFY(received.wait(5000));

@@ -116,7 +116,6 @@ void TestVPNManager::delegateIsHeldWeakly()
     recorder.reset();
     QCOMPARE(manager.delegate(), nullptr);
     // A status change after the delegate is gone is simply not delivered.
-    QTest::qWait(0);
     manager.didReceiveNewVPNStatus();
 }
 
