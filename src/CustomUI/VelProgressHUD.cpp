@@ -9,7 +9,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMainWindow>
-#include <QPauseAnimation>
 #include <QPropertyAnimation>
 #include <QSequentialAnimationGroup>
 #include <QTextBoundaryFinder>
@@ -54,6 +53,26 @@ VelProgressHUD &VelProgressHUD::shared()
 {
     static VelProgressHUD hud;
     return hud;
+}
+
+VelProgressHUDView *VelProgressHUD::shareView() const
+{
+    return m_shareView;
+}
+
+VelActivityIndicator *VelProgressHUD::shareProgressIndicator() const
+{
+    return m_shareProgressIndicator;
+}
+
+QLabel *VelProgressHUD::messageLabel() const
+{
+    return m_messageLabel;
+}
+
+bool VelProgressHUD::hasPendingWorker() const
+{
+    return !m_worker.isNull();
 }
 
 bool VelProgressHUD::isShowing() const
@@ -165,6 +184,7 @@ void VelProgressHUD::attachTo(QWidget *window)
         m_shareProgressIndicator->hide();
         m_messageLabel = new QLabel(m_shareView);
         m_messageLabel->setAlignment(Qt::AlignCenter);
+        m_messageLabel->setTextFormat(Qt::PlainText);
         m_messageLabel->setTextInteractionFlags(Qt::NoTextInteraction);
         m_messageLabel->setAutoFillBackground(false);
         m_messageLabel->hide();
@@ -209,7 +229,13 @@ void VelProgressHUD::fadeIn()
 void VelProgressHUD::startWorker(int characters)
 {
     auto *worker = new QSequentialAnimationGroup(m_shareView);
-    worker->addPause(characters * messageTimePerCharacter);
+    // Holding the opacity rather than a pause keeps the wait on the animation clock: Qt times pauses
+    // on its own wall-clock timer, which no installed animation driver reaches.
+    auto *hold = new QPropertyAnimation(m_opacity, "opacity", worker);
+    hold->setDuration(characters * messageTimePerCharacter);
+    hold->setStartValue(1.0);
+    hold->setEndValue(1.0);
+    worker->addAnimation(hold);
     auto *fadeOut = new QPropertyAnimation(m_opacity, "opacity", worker);
     fadeOut->setDuration(animationDuration);
     fadeOut->setStartValue(1.0);
@@ -247,7 +273,8 @@ void VelProgressHUD::cancelPendingAnimations()
 // The window's content area: a main window's central widget, otherwise the whole window.
 QRect VelProgressHUD::contentRect(QWidget *window)
 {
-    if (const auto *mainWindow = qobject_cast<QMainWindow *>(window); mainWindow && mainWindow->centralWidget())
+    if (const auto *mainWindow = qobject_cast<QMainWindow *>(window);
+        mainWindow && mainWindow->centralWidget())
         return mainWindow->centralWidget()->geometry();
     return window->rect();
 }

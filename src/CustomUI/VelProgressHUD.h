@@ -40,11 +40,11 @@ public:
 
     // What is on screen, for the window's owner and for tests. The views exist once something has been
     // shown in a window; they belong to that window.
-    VelProgressHUDView *shareView() const { return m_shareView; }
-    VelActivityIndicator *shareProgressIndicator() const { return m_shareProgressIndicator; }
-    QLabel *messageLabel() const { return m_messageLabel; }
+    VelProgressHUDView *shareView() const;
+    VelActivityIndicator *shareProgressIndicator() const;
+    QLabel *messageLabel() const;
     bool isShowing() const;
-    bool hasPendingWorker() const { return !m_worker.isNull(); }
+    bool hasPendingWorker() const;
     qreal opacity() const;
 
 private:

@@ -5,9 +5,10 @@
 
 namespace {
 
-// The medium-light material: a pale grey that stays readable over white and over coloured screens.
-constexpr QColor surfaceColor(236, 238, 242, 235);
-constexpr QColor outlineColor(0, 0, 0, 22);
+// The medium-light material: a pale grey, only just translucent, so the text on it stays readable
+// over any screen without a blur of what lies below.
+constexpr QColor surfaceColor(240, 241, 244, 250);
+constexpr QColor outlineColor(0, 0, 0, 28);
 
 } // namespace
 

@@ -2,8 +2,8 @@
 
 #include <QWidget>
 
-// The overlay's panel: a rounded, translucent light surface (corner radius 20) that lets the screen
-// below show through faintly, like a frosted sheet.
+// The overlay's panel: a rounded light surface (corner radius 20), barely translucent, with a hairline
+// outline that sets it off from white screens.
 class VelProgressHUDView final : public QWidget
 {
     Q_OBJECT

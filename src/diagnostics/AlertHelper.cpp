@@ -29,9 +29,9 @@ void AlertHelper::showNetworkAlert(std::function<void()> completion)
         if (completion)
             completion();
     };
-    QMessageBox *alert = present(window, {QString(), localized(QStringLiteral("connection_error")),
-                                          QStringLiteral("Ok"), QString()},
-                                 std::move(dismissed));
+    QMessageBox *alert = present(
+        window, {localized(QStringLiteral("connection_error")), QString(), QStringLiteral("Ok"), QString()},
+        std::move(dismissed));
     if (!alert)
         return;
     // A window destroyed under its alert takes the alert along without an answer; the next loss of
@@ -54,7 +54,7 @@ void AlertHelper::showConfirmationAlert(const QString &title, const QString &mes
 
 void AlertHelper::showAlert(QWidget *window, const QString &text, ResponseHandler handler)
 {
-    present(window, {QString(), text, QStringLiteral("Ok"), QString()}, std::move(handler));
+    present(window, {text, QString(), QStringLiteral("Ok"), QString()}, std::move(handler));
 }
 
 void AlertHelper::showConfirmationAlert(QWidget *window, const QString &title, const QString &message,
@@ -85,13 +85,16 @@ QMessageBox *AlertHelper::present(QWidget *window, const Content &content, Respo
     auto *alert = new QMessageBox(window);
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->setWindowModality(Qt::WindowModal);
+    alert->setWindowTitle(localized(QStringLiteral("app_name")));
     alert->setIcon(QMessageBox::Information);
+    // Texts may come from the backend: never let markup in them render.
+    alert->setTextFormat(Qt::PlainText);
     alert->setText(content.text);
     alert->setInformativeText(content.informativeText);
 
     const bool confirmation = !content.secondButton.isEmpty();
-    QPushButton *first =
-        alert->addButton(content.firstButton, confirmation ? QMessageBox::RejectRole : QMessageBox::AcceptRole);
+    QPushButton *first = alert->addButton(content.firstButton,
+                                          confirmation ? QMessageBox::RejectRole : QMessageBox::AcceptRole);
     if (confirmation)
         alert->addButton(content.secondButton, QMessageBox::AcceptRole);
     // Return and Escape both take the first button, so a stray key press never confirms quitting.

@@ -10,7 +10,8 @@ class QMessageBox;
 class QWidget;
 
 // The application's alerts: window-modal message boxes (the sheets of the main window) that return
-// at once and report the button through a handler when the user closes them. At most one
+// at once and report the button through a handler when the user closes them. A plain alert's text
+// is the box's only text; a confirmation has its title above an optional message. At most one
 // connection-error alert is on screen at a time. Without a window nothing is shown and no handler
 // runs. Lives on the main thread and is used only there.
 class AlertHelper final : public QObject, public AlertPresenter
@@ -29,7 +30,8 @@ public:
 
     // On the main window.
     void showAlert(const QString &text, ResponseHandler handler) override;
-    void showConfirmationAlert(const QString &title, const QString &message, ResponseHandler handler) override;
+    void showConfirmationAlert(const QString &title, const QString &message,
+                               ResponseHandler handler) override;
 
     // On the given window; a null window shows nothing.
     void showAlert(QWidget *window, const QString &text, ResponseHandler handler);

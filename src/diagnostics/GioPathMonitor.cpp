@@ -16,8 +16,7 @@ gboolean quitLoop(gpointer loop)
 GioPathMonitor::GioPathMonitor()
     : m_context(g_main_context_new())
     , m_loop(g_main_loop_new(m_context, FALSE))
-{
-}
+{}
 
 GioPathMonitor::~GioPathMonitor()
 {
@@ -43,8 +42,9 @@ void GioPathMonitor::run()
     pthread_setname_np(pthread_self(), "Monitor");
     g_main_context_push_thread_default(m_context);
 
-    // The monitor attaches its netlink source to the context that is the thread default when it is
-    // first created; this thread creates it first in the process, so its updates arrive here.
+    // The monitor attaches its sources to the context that is the thread default when it is first
+    // created. The client creates it nowhere else, so it is made here and its updates arrive on this
+    // thread.
     GNetworkMonitor *monitor = g_network_monitor_get_default();
     const gulong handlerId =
         g_signal_connect(monitor, "network-changed", G_CALLBACK(&GioPathMonitor::onNetworkChanged), this);

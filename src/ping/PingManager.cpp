@@ -32,8 +32,8 @@ void markQuitting()
 }
 
 // Set when the process exits without leaving the event loop (exit() from a menu action): static objects
-// are destroyed in reverse order of creation, so this one, created when a run starts, goes before the
-// thread pool that waits for the run.
+// are destroyed in reverse order of creation, so this one, created when the first run starts, stops a
+// waiting run before the services created earlier (log, notification centre) are torn down.
 struct ExitWatch
 {
     ExitWatch() = default;
@@ -79,9 +79,8 @@ PingManager &PingManager::instance()
     return *manager;
 }
 
-PingManager::PingManager(ServerSource source, QObject *parent)
-    : QObject(parent)
-    , m_source(std::move(source))
+PingManager::PingManager(ServerSource source)
+    : m_source(std::move(source))
 {}
 
 PingManager::~PingManager() = default;

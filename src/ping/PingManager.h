@@ -5,7 +5,6 @@
 
 #include <QList>
 #include <QMutex>
-#include <QObject>
 
 #include <chrono>
 #include <functional>
@@ -20,9 +19,8 @@
 // then counts as failed. Runs never overlap: a run requested while one is going is queued, once, and
 // starts when the current one ends with the server list of that moment, so the published levels always
 // follow the latest list. Quitting the application ends a run at once without publishing.
-class PingManager final : public QObject
+class PingManager final
 {
-    Q_OBJECT
     Q_DISABLE_COPY_MOVE(PingManager)
 
 public:
@@ -38,8 +36,8 @@ public:
     // The process-wide manager.
     static PingManager &instance();
 
-    explicit PingManager(ServerSource source = {}, QObject *parent = nullptr);
-    ~PingManager() override;
+    explicit PingManager(ServerSource source = {});
+    ~PingManager();
 
     void setServerSource(ServerSource source);
     void setPerServerBound(std::chrono::milliseconds bound);

@@ -63,11 +63,6 @@ QList<ServerPingModel> levels(std::initializer_list<std::pair<qint64, SignalLeve
     return result;
 }
 
-bool skipUnlessNamespace()
-{
-    return PingTestSupport::inPrivateNetworkNamespace();
-}
-
 } // namespace
 
 class TestPingManager final : public QObject
@@ -193,7 +188,7 @@ void TestPingManager::emptyListRunsNothing()
     QVERIFY(manager.pings().isEmpty());
 
     // An earlier result survives a run over an empty list.
-    if (!skipUnlessNamespace())
+    if (!PingTestSupport::inPrivateNetworkNamespace())
         QSKIP("the rest needs real pings in a private network namespace (tests/ping/run-in-netns.sh)");
     bool listed = true;
     manager.setServerSource([&listed] {
@@ -210,7 +205,7 @@ void TestPingManager::emptyListRunsNothing()
 
 void TestPingManager::pingsLoopbackServersInOrder()
 {
-    if (!skipUnlessNamespace())
+    if (!PingTestSupport::inPrivateNetworkNamespace())
         QSKIP("needs real pings in a private network namespace (tests/ping/run-in-netns.sh)");
 
     PingManager manager([] {
@@ -238,7 +233,7 @@ void TestPingManager::pingsLoopbackServersInOrder()
 
 void TestPingManager::silentAndHostlessServersGetNone()
 {
-    if (!skipUnlessNamespace())
+    if (!PingTestSupport::inPrivateNetworkNamespace())
         QSKIP("needs the routes of a private network namespace (tests/ping/run-in-netns.sh)");
 
     PingManager manager([] {
@@ -262,7 +257,7 @@ void TestPingManager::silentAndHostlessServersGetNone()
 
 void TestPingManager::sharedManagerPingsTheCachedServersByCity()
 {
-    if (!skipUnlessNamespace())
+    if (!PingTestSupport::inPrivateNetworkNamespace())
         QSKIP("needs real pings in a private network namespace (tests/ping/run-in-netns.sh)");
 
     UserPreferences().setAllSavedServers(
@@ -281,7 +276,7 @@ void TestPingManager::sharedManagerPingsTheCachedServersByCity()
 
 void TestPingManager::unexpectedDatagramEndsThePing()
 {
-    if (!skipUnlessNamespace())
+    if (!PingTestSupport::inPrivateNetworkNamespace())
         QSKIP("needs raw sockets in a private network namespace (tests/ping/run-in-netns.sh)");
 
     PingManager manager([] {
@@ -311,7 +306,7 @@ void TestPingManager::unexpectedDatagramEndsThePing()
 
 void TestPingManager::runRequestedDuringARunIsQueuedOnce()
 {
-    if (!skipUnlessNamespace())
+    if (!PingTestSupport::inPrivateNetworkNamespace())
         QSKIP("needs the routes of a private network namespace (tests/ping/run-in-netns.sh)");
 
     std::atomic<int> listReads{0};
@@ -351,7 +346,7 @@ void TestPingManager::quittingDuringARunEndsCleanly_data()
 void TestPingManager::quittingDuringARunEndsCleanly()
 {
     QFETCH(QString, mode);
-    if (!skipUnlessNamespace())
+    if (!PingTestSupport::inPrivateNetworkNamespace())
         QSKIP("needs the routes of a private network namespace (tests/ping/run-in-netns.sh)");
 
     QProcess child;

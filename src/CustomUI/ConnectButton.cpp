@@ -1,0 +1,106 @@
+#include "ConnectButton.h"
+
+#include "CustomUI/ImageView.h"
+#include "resources/Localization.h"
+
+#include <QPainter>
+#include <QVariantAnimation>
+
+ConnectButton::ConnectButton(QWidget *parent)
+    : VelControl(parent)
+    , m_backgroundImage(new ImageView(QStringLiteral("connect_bg_image"), this))
+    , m_ovalImageView(new ImageView(QStringLiteral("oval"), this))
+    , m_spinerImageView(new ImageView(QStringLiteral("spiner"), this))
+    , m_onImageView(new ImageView(QStringLiteral("on_icon"), this))
+{
+    m_spinerImageView->hide();
+    resize(sizeHint());
+    layOutImages();
+}
+
+void ConnectButton::setConnecting(bool connecting)
+{
+    m_isConnecting = connecting;
+}
+
+void ConnectButton::setConnected(bool connected)
+{
+    m_isConnected = connected;
+}
+
+void ConnectButton::setSpinnerRunning(bool running)
+{
+    if (!running) {
+        delete m_rotation;
+        m_rotation = nullptr;
+        m_spinerImageView->setRotation(0);
+        m_spinerImageView->hide();
+        return;
+    }
+    m_spinerImageView->show();
+    if (m_rotation)
+        return;
+    m_rotation = new QVariantAnimation(this);
+    m_rotation->setStartValue(0.0);
+    m_rotation->setEndValue(360.0);
+    m_rotation->setDuration(int(spinDuration.count()));
+    m_rotation->setLoopCount(-1);
+    connect(m_rotation, &QVariantAnimation::valueChanged, m_spinerImageView,
+            [this](const QVariant &degrees) { m_spinerImageView->setRotation(degrees.toReal()); });
+    m_rotation->start();
+}
+
+bool ConnectButton::isSpinnerRunning() const
+{
+    return m_rotation && m_rotation->state() == QAbstractAnimation::Running;
+}
+
+QRect ConnectButton::buttonFrame() const
+{
+    return {(width() - buttonDiameter) / 2, (height() - buttonDiameter) / 2, buttonDiameter, buttonDiameter};
+}
+
+QString ConnectButton::accessibleText() const
+{
+    return localized(QStringLiteral("text_coonnect"));
+}
+
+void ConnectButton::addAccessibleState(QAccessible::State &state) const
+{
+    state.checkable = true;
+    state.checked = m_isConnected;
+    state.busy = m_isConnecting;
+}
+
+void ConnectButton::released(bool inside)
+{
+    if (inside)
+        sendAction();
+}
+
+void ConnectButton::centre(ImageView *view, QSize size)
+{
+    view->setGeometry(QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size));
+}
+
+void ConnectButton::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const QRect ring = buttonFrame().adjusted(-5, -5, 5, 5);
+    paintFocusRing(painter, ring, ring.width() / 2.0);
+}
+
+void ConnectButton::resizeEvent(QResizeEvent *event)
+{
+    VelControl::resizeEvent(event);
+    layOutImages();
+}
+
+void ConnectButton::layOutImages()
+{
+    // Stacked as drawn: glow, oval, spinner, power symbol; each centred at its own size.
+    centre(m_backgroundImage, {backgroundSide, backgroundSide});
+    centre(m_ovalImageView, m_ovalImageView->sizeHint());
+    centre(m_spinerImageView, m_spinerImageView->sizeHint());
+    centre(m_onImageView, m_onImageView->sizeHint());
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "CustomUI/VelControl.h"
+
+#include <chrono>
+
+class ImageView;
+class QVariantAnimation;
+
+// The large round button that connects and disconnects. The button itself is the 96 x 96 circle in
+// the middle of the widget; around it the widget leaves room for its 192 x 192 background glow, so
+// place the widget by buttonFrame(). Only presses on the circle's frame count as clicks. While a
+// tunnel is up or changing, the main screen turns the spinner on: it turns clockwise once a second.
+class ConnectButton final : public VelControl
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ConnectButton)
+
+public:
+    static constexpr int buttonDiameter = 96;
+    static constexpr int backgroundSide = 192;
+    static constexpr std::chrono::milliseconds spinDuration{1000};
+
+    explicit ConnectButton(QWidget *parent = nullptr);
+
+    void setConnecting(bool connecting);
+    bool isConnecting() const { return m_isConnecting; }
+    void setConnected(bool connected);
+    bool isConnected() const { return m_isConnected; }
+
+    // Shows the spinner turning, or stops and hides it. Turning it on again keeps the one rotation.
+    void setSpinnerRunning(bool running);
+    bool isSpinnerRunning() const;
+
+    // The button's circle, in the widget's coordinates.
+    QRect buttonFrame() const;
+
+    ImageView *backgroundImage() const { return m_backgroundImage; }
+    ImageView *ovalImageView() const { return m_ovalImageView; }
+    ImageView *onImageView() const { return m_onImageView; }
+    ImageView *spinerImageView() const { return m_spinerImageView; }
+
+    QSize sizeHint() const override { return {backgroundSide, backgroundSide}; }
+
+    // AccessibleControl
+    QString accessibleText() const override;
+    void addAccessibleState(QAccessible::State &state) const override;
+
+protected:
+    QRectF frame() const override { return buttonFrame(); }
+    void released(bool inside) override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void centre(ImageView *view, QSize size);
+    void layOutImages();
+
+    bool m_isConnecting = false;
+    bool m_isConnected = false;
+    ImageView *const m_backgroundImage;
+    ImageView *const m_ovalImageView;
+    ImageView *const m_spinerImageView;
+    ImageView *const m_onImageView;
+    QVariantAnimation *m_rotation = nullptr;
+};

@@ -1,0 +1,85 @@
+#include "ImageView.h"
+
+#include "resources/NamedImages.h"
+
+#include <QPainter>
+#include <QSvgRenderer>
+
+ImageView::ImageView(QWidget *parent)
+    : QWidget(parent)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+ImageView::ImageView(const QString &imageName, QWidget *parent)
+    : ImageView(parent)
+{
+    setImageName(imageName);
+}
+
+ImageView::~ImageView() = default;
+
+void ImageView::setImageName(const QString &name)
+{
+    m_imageName = name;
+    m_pixmap = {};
+    m_renderer.reset();
+    if (NamedImages::exists(name))
+        m_renderer = std::make_unique<QSvgRenderer>(NamedImages::path(name));
+    updateGeometry();
+    update();
+}
+
+void ImageView::setPixmap(const QPixmap &pixmap)
+{
+    m_imageName.clear();
+    m_renderer.reset();
+    m_pixmap = pixmap;
+    updateGeometry();
+    update();
+}
+
+bool ImageView::hasImage() const
+{
+    return (m_renderer && m_renderer->isValid()) || !m_pixmap.isNull();
+}
+
+void ImageView::setRotation(qreal degrees)
+{
+    m_rotation = degrees;
+    update();
+}
+
+QSize ImageView::sizeHint() const
+{
+    if (m_renderer && m_renderer->isValid())
+        return m_renderer->defaultSize();
+    if (!m_pixmap.isNull())
+        return (QSizeF(m_pixmap.size()) / m_pixmap.devicePixelRatio()).toSize();
+    return {0, 0};
+}
+
+QRectF ImageView::pictureRect(QSizeF pictureSize) const
+{
+    const QSizeF fitted = pictureSize.scaled(size(), Qt::KeepAspectRatio);
+    return {QPointF((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted};
+}
+
+void ImageView::paintEvent(QPaintEvent *)
+{
+    if (!hasImage())
+        return;
+    QPainter painter(this);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    if (!qFuzzyIsNull(m_rotation)) {
+        const QPointF centre = QRectF(rect()).center();
+        painter.translate(centre);
+        painter.rotate(m_rotation);
+        painter.translate(-centre);
+    }
+    if (m_renderer && m_renderer->isValid())
+        m_renderer->render(&painter, pictureRect(m_renderer->defaultSize()));
+    else
+        painter.drawPixmap(pictureRect(QSizeF(m_pixmap.size()) / m_pixmap.devicePixelRatio()), m_pixmap,
+                           QRectF(m_pixmap.rect()));
+}

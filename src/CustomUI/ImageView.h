@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QPixmap>
+#include <QString>
+#include <QWidget>
+
+class QSvgRenderer;
+
+// Shows one picture scaled into its bounds, keeping the picture's aspect ratio: either one of the
+// program's named images, drawn as a vector for the screen's density, or a bitmap (a downloaded
+// flag). It can be turned about its centre (the spinner). It takes no input.
+class ImageView final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ImageView)
+    Q_PROPERTY(qreal rotation READ rotation WRITE setRotation)
+
+public:
+    explicit ImageView(QWidget *parent = nullptr);
+    explicit ImageView(const QString &imageName, QWidget *parent = nullptr);
+    ~ImageView() override;
+
+    // A named image; an unknown name shows nothing.
+    void setImageName(const QString &name);
+    QString imageName() const { return m_imageName; }
+
+    void setPixmap(const QPixmap &pixmap);
+    QPixmap pixmap() const { return m_pixmap; }
+
+    bool hasImage() const;
+
+    // Degrees clockwise about the centre.
+    void setRotation(qreal degrees);
+    qreal rotation() const { return m_rotation; }
+
+    // The picture's own size: the SVG's size, or the bitmap's in logical pixels.
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QRectF pictureRect(QSizeF pictureSize) const;
+
+    QString m_imageName;
+    std::unique_ptr<QSvgRenderer> m_renderer;
+    QPixmap m_pixmap;
+    qreal m_rotation = 0;
+};

@@ -1,0 +1,9 @@
+#include "VelViewController.h"
+
+#include "NavigationController/VelNavigationController.h"
+
+VelViewController::VelViewController(QWidget *parent)
+    : QWidget(parent)
+{}
+
+VelViewController::~VelViewController() = default;

@@ -1,0 +1,405 @@
+#include "CustomUI/ConnectButton.h"
+#include "CustomUI/ConnectionProgressView.h"
+#include "CustomUI/FillView.h"
+#include "CustomUI/ImageView.h"
+#include "CustomUI/ProgrssBar.h"
+#include "CustomUI/RemoteImageSource.h"
+#include "CustomUI/SelectLocationButton.h"
+#include "CustomUI/SignalView.h"
+#include "resources/Localization.h"
+#include "resources/NamedColors.h"
+
+#include <QAccessible>
+#include <QLabel>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QVariantAnimation>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(ConnectionProgressViewState)
+
+namespace {
+
+// Serves solid-colour pictures by address, answering when the test says so, in any order: the
+// stand-in for the image loader's network.
+class HeldImageSource final : public RemoteImageSource
+{
+public:
+    struct Request
+    {
+        QUrl url;
+        QPointer<QObject> context;
+        std::function<void(const QPixmap &)> done;
+    };
+
+    void loadImage(const QUrl &url, QObject *context, std::function<void(const QPixmap &)> done) override
+    {
+        requests.append({url, context, std::move(done)});
+    }
+
+    void answer(const QUrl &url, const QColor &colour)
+    {
+        for (Request &request : requests)
+            if (request.url == url && request.context) {
+                QPixmap picture(22, 16);
+                picture.fill(colour);
+                request.done(colour.isValid() ? picture : QPixmap());
+            }
+    }
+
+    QList<Request> requests;
+};
+
+ServerModel server(qint64 id, const QString &city, const QString &icon)
+{
+    ServerModel model;
+    model.id = id;
+    model.city = city;
+    model.icon = icon;
+    return model;
+}
+
+QColor flagColour(const SelectLocationButton &button)
+{
+    return button.countryImageView()->pixmap().toImage().pixelColor(5, 5);
+}
+
+QString statusText(const char *statusKey)
+{
+    return localized(QStringLiteral("Connect-Connection")) + QLatin1Char(' ') +
+           localized(QString::fromLatin1(statusKey));
+}
+
+} // namespace
+
+class TestConnectionControls final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void spinnerOnTwiceIsOneRotation();
+    void connectButtonClicksOnlyOnItsCircle();
+    void connectButtonKeyboardAndAccessibility();
+
+    void pillAtCreation();
+    void pillStates_data();
+    void pillStates();
+    void pillSecureTwiceReplaysFromLeft();
+    void pillNewStateStopsRunningSlide();
+
+    void barFillFollowsValue();
+
+    void locationButtonShowsFlagAndCity();
+    void locationButtonKeepsFlagForInvalidIcon_data();
+    void locationButtonKeepsFlagForInvalidIcon();
+    void locationButtonLateFlagOfEarlierServerIsIgnored();
+    void locationButtonReleaseRules();
+    void locationButtonLayout();
+};
+
+void TestConnectionControls::spinnerOnTwiceIsOneRotation()
+{
+    ConnectButton button;
+    button.show();
+    QVERIFY(!button.spinerImageView()->isVisible());
+    QVERIFY(!button.isSpinnerRunning());
+
+    button.setSpinnerRunning(true);
+    button.setSpinnerRunning(true);
+
+    QVERIFY(button.spinerImageView()->isVisible());
+    QVERIFY(button.isSpinnerRunning());
+    const auto rotations = button.findChildren<QVariantAnimation *>();
+    QCOMPARE(rotations.size(), 1);
+    QCOMPARE(rotations.first()->duration(), 1000);
+    QCOMPARE(rotations.first()->loopCount(), -1);
+    // Clockwise: the angle grows.
+    QTRY_VERIFY(button.spinerImageView()->rotation() > 10);
+
+    button.setSpinnerRunning(false);
+    QVERIFY(!button.isSpinnerRunning());
+    QVERIFY(!button.spinerImageView()->isVisible());
+    QVERIFY(button.findChildren<QVariantAnimation *>().isEmpty());
+
+    button.setSpinnerRunning(true);
+    QCOMPARE(button.findChildren<QVariantAnimation *>().size(), 1);
+}
+
+void TestConnectionControls::connectButtonClicksOnlyOnItsCircle()
+{
+    ConnectButton button;
+    button.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&button));
+    QCOMPARE(button.size(), QSize(192, 192));
+    QCOMPARE(button.buttonFrame(), QRect(48, 48, 96, 96));
+    QCOMPARE(button.backgroundImage()->geometry(), QRect(0, 0, 192, 192));
+    QCOMPARE(button.ovalImageView()->geometry().center(), button.buttonFrame().center());
+    QSignalSpy triggered(&button, &ConnectButton::triggered);
+
+    QTest::mouseClick(&button, Qt::LeftButton, {}, QPoint(96, 96));
+    QCOMPARE(triggered.count(), 1);
+
+    // The glow around the button is not the button.
+    QTest::mouseClick(&button, Qt::LeftButton, {}, QPoint(20, 20));
+    QCOMPARE(triggered.count(), 1);
+
+    QTest::mousePress(&button, Qt::LeftButton, {}, QPoint(96, 96));
+    QTest::mouseRelease(&button, Qt::LeftButton, {}, QPoint(20, 96));
+    QCOMPARE(triggered.count(), 1);
+}
+
+void TestConnectionControls::connectButtonKeyboardAndAccessibility()
+{
+    ConnectButton button;
+    button.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&button));
+    QSignalSpy triggered(&button, &ConnectButton::triggered);
+    button.setFocus(Qt::TabFocusReason);
+    QTest::keyClick(&button, Qt::Key_Space);
+    QTest::keyClick(&button, Qt::Key_Enter);
+    QCOMPARE(triggered.count(), 2);
+
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&button);
+    QCOMPARE(iface->role(), QAccessible::Button);
+    QCOMPARE(iface->text(QAccessible::Name), localized(QStringLiteral("text_coonnect")));
+    QVERIFY(!iface->state().checked);
+    button.setConnected(true);
+    QVERIFY(iface->state().checked);
+    button.setConnecting(true);
+    QVERIFY(iface->state().busy);
+}
+
+void TestConnectionControls::pillAtCreation()
+{
+    ConnectionProgressView pill;
+    pill.resize(387, 42);
+    pill.show();
+    QCOMPARE(pill.state(), ConnectionProgressViewState::unsecured);
+    QCOMPARE(pill.fillOffset(), -21.0);
+    QCOMPARE(pill.animateVew()->geometry(), QRect(-21, 0, 429, 42));
+    QCOMPARE(pill.animateVew()->color(), NamedColors::color(u"BackgroundLightRed"));
+    QCOMPARE(pill.stateLabel()->text(), statusText("text_unsecured"));
+    QCOMPARE(pill.lockImageView()->imageName(), QStringLiteral("lock_open_icon"));
+    QCOMPARE(pill.lockImageView()->geometry().right() + 1, pill.stateLabel()->geometry().left());
+    QCOMPARE(pill.stateLabel()->font().pixelSize(), 20);
+    QCOMPARE(QAccessible::queryAccessibleInterface(&pill)->text(QAccessible::Name),
+             statusText("text_unsecured"));
+}
+
+void TestConnectionControls::pillStates_data()
+{
+    QTest::addColumn<ConnectionProgressViewState>("state");
+    QTest::addColumn<qreal>("start");
+    QTest::addColumn<qreal>("end");
+    QTest::addColumn<QString>("colour");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("lock");
+    // w = 387, h = 42.
+    QTest::newRow("secure enters from the left")
+        << ConnectionProgressViewState::secure << -408.0 << -21.0 << "BackgroundLightGreen"
+        << statusText("text_secured") << "lock_close_icon";
+    QTest::newRow("connecting leaves to the right")
+        << ConnectionProgressViewState::connecting << -21.0 << 408.0 << "BackgroundLightRed"
+        << statusText("text_unsecured") << "lock_open_icon";
+    QTest::newRow("unsecured enters from the right")
+        << ConnectionProgressViewState::unsecured << 366.0 << -21.0 << "BackgroundLightRed"
+        << statusText("text_unsecured") << "lock_open_icon";
+}
+
+void TestConnectionControls::pillStates()
+{
+    QFETCH(ConnectionProgressViewState, state);
+    QFETCH(qreal, start);
+    QFETCH(qreal, end);
+    QFETCH(QString, colour);
+    QFETCH(QString, text);
+    QFETCH(QString, lock);
+    ConnectionProgressView pill;
+    pill.resize(387, 42);
+    pill.show();
+
+    pill.applyState(state);
+
+    // Label, lock and colour change at the start; the fill starts where the state says.
+    QCOMPARE(pill.state(), state);
+    QVERIFY(pill.isRunAnimation());
+    QCOMPARE(pill.fillOffset(), start);
+    QCOMPARE(pill.animateVew()->color(), NamedColors::color(colour));
+    QCOMPARE(pill.stateLabel()->text(), text);
+    QCOMPARE(pill.lockImageView()->imageName(), lock);
+
+    QTRY_VERIFY(!pill.isRunAnimation());
+    QCOMPARE(pill.fillOffset(), end);
+    QCOMPARE(pill.animateVew()->geometry(), QRect(qRound(end), 0, 429, 42));
+}
+
+void TestConnectionControls::pillSecureTwiceReplaysFromLeft()
+{
+    ConnectionProgressView pill;
+    pill.resize(387, 42);
+    pill.show();
+    pill.applyState(ConnectionProgressViewState::secure);
+    QTRY_VERIFY(!pill.isRunAnimation());
+
+    pill.applyState(ConnectionProgressViewState::secure);
+    QCOMPARE(pill.fillOffset(), -408.0);
+    QVERIFY(pill.isRunAnimation());
+    QTRY_VERIFY(!pill.isRunAnimation());
+    QCOMPARE(pill.fillOffset(), -21.0);
+}
+
+void TestConnectionControls::pillNewStateStopsRunningSlide()
+{
+    ConnectionProgressView pill;
+    pill.resize(387, 42);
+    pill.show();
+    pill.applyState(ConnectionProgressViewState::secure);
+    pill.applyState(ConnectionProgressViewState::connecting);
+
+    QCOMPARE(pill.fillOffset(), -21.0);
+    QTRY_VERIFY(!pill.isRunAnimation());
+    QCOMPARE(pill.fillOffset(), 408.0);
+    QCOMPARE(pill.stateLabel()->text(), statusText("text_secured"));
+}
+
+void TestConnectionControls::barFillFollowsValue()
+{
+    ProgrssBar bar;
+    bar.resize(100, 6);
+    bar.show();
+    QCOMPARE(bar.progresView()->width(), 0);
+    QCOMPARE(bar.color(), NamedColors::color(u"BackgroundBlue"));
+
+    bar.setCurrentValue(0.5);
+    QCOMPARE(bar.currentValue(), 0.5);
+    QVERIFY(bar.progresView()->width() < 50); // animated, not set
+    QTRY_COMPARE(bar.progresView()->width(), 50);
+    QCOMPARE(bar.progresView()->geometry(), QRect(0, 0, 50, 6));
+
+    // Every later layout keeps the fraction.
+    bar.resize(200, 6);
+    QCOMPARE(bar.progresView()->width(), 100);
+
+    bar.setCurrentValue(1.5);
+    QCOMPARE(bar.currentValue(), 1.0);
+    QTRY_COMPARE(bar.progresView()->width(), 200);
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&bar);
+    QCOMPARE(iface->role(), QAccessible::ProgressBar);
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("100%"));
+}
+
+void TestConnectionControls::locationButtonShowsFlagAndCity()
+{
+    HeldImageSource source;
+    SelectLocationButton button;
+    button.setImageSource(&source);
+    QVERIFY(!button.serverModel());
+
+    button.setServerModel(server(1, QStringLiteral("Berlin"), QStringLiteral("https://flags.test/de.png")));
+    QCOMPARE(button.countryNameLabel()->text(), QStringLiteral("Berlin"));
+    QCOMPARE(source.requests.size(), 1);
+    source.answer(QUrl(QStringLiteral("https://flags.test/de.png")), Qt::red);
+    QCOMPARE(flagColour(button), QColor(Qt::red));
+
+    // An absent server changes nothing visible.
+    button.setServerModel(std::nullopt);
+    QCOMPARE(button.countryNameLabel()->text(), QStringLiteral("Berlin"));
+    QCOMPARE(flagColour(button), QColor(Qt::red));
+
+    // A picture that cannot be had keeps the flag.
+    button.setServerModel(server(2, QStringLiteral("Paris"), QStringLiteral("https://flags.test/fr.png")));
+    source.answer(QUrl(QStringLiteral("https://flags.test/fr.png")), QColor());
+    QCOMPARE(button.countryNameLabel()->text(), QStringLiteral("Paris"));
+    QCOMPARE(flagColour(button), QColor(Qt::red));
+}
+
+void TestConnectionControls::locationButtonKeepsFlagForInvalidIcon_data()
+{
+    QTest::addColumn<QString>("icon");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("words") << QStringLiteral("not a url");
+    QTest::newRow("relative path") << QStringLiteral("flags/fr.png");
+    QTest::newRow("bad port") << QStringLiteral("https://flags.test:99999/fr.png");
+}
+
+void TestConnectionControls::locationButtonKeepsFlagForInvalidIcon()
+{
+    QFETCH(QString, icon);
+    HeldImageSource source;
+    SelectLocationButton button;
+    button.setImageSource(&source);
+    button.setServerModel(server(1, QStringLiteral("Berlin"), QStringLiteral("https://flags.test/de.png")));
+    source.answer(QUrl(QStringLiteral("https://flags.test/de.png")), Qt::red);
+
+    button.setServerModel(server(2, QStringLiteral("Paris"), icon));
+
+    QCOMPARE(source.requests.size(), 1);
+    QCOMPARE(button.countryNameLabel()->text(), QStringLiteral("Paris"));
+    QCOMPARE(flagColour(button), QColor(Qt::red));
+    QCOMPARE(button.serverModel()->id, 2);
+}
+
+void TestConnectionControls::locationButtonLateFlagOfEarlierServerIsIgnored()
+{
+    HeldImageSource source;
+    SelectLocationButton button;
+    button.setImageSource(&source);
+    button.setServerModel(server(1, QStringLiteral("Berlin"), QStringLiteral("https://flags.test/de.png")));
+    button.setServerModel(server(2, QStringLiteral("Paris"), QStringLiteral("https://flags.test/fr.png")));
+
+    source.answer(QUrl(QStringLiteral("https://flags.test/fr.png")), Qt::blue);
+    source.answer(QUrl(QStringLiteral("https://flags.test/de.png")), Qt::red);
+
+    QCOMPARE(flagColour(button), QColor(Qt::blue));
+}
+
+void TestConnectionControls::locationButtonReleaseRules()
+{
+    QWidget window;
+    window.resize(400, 200);
+    auto *button = new SelectLocationButton(&window);
+    button->setGeometry(52, 50, 283, 40);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QSignalSpy triggered(button, &SelectLocationButton::triggered);
+
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(140, 20));
+    QCOMPARE(triggered.count(), 1);
+
+    QTest::mousePress(button, Qt::LeftButton, {}, QPoint(140, 20));
+    QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(140, 120));
+    QCOMPARE(triggered.count(), 1);
+
+    // The main screen disables it while the servers screen is being pushed.
+    QTest::mousePress(button, Qt::LeftButton, {}, QPoint(140, 20));
+    button->setEnabled(false);
+    QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(140, 20));
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(140, 20));
+    QCOMPARE(triggered.count(), 1);
+
+    button->setEnabled(true);
+    button->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(button, Qt::Key_Return);
+    QCOMPARE(triggered.count(), 2);
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(button);
+    QCOMPARE(iface->role(), QAccessible::Button);
+    QCOMPARE(iface->text(QAccessible::Name), localized(QStringLiteral("text_select_location")));
+}
+
+void TestConnectionControls::locationButtonLayout()
+{
+    SelectLocationButton button;
+    button.resize(283, 40);
+    button.show();
+    QCOMPARE(button.countryImageView()->geometry(), QRect(17, 12, 22, 16));
+    QCOMPARE(button.signalLevelView()->geometry(), QRect(283 - 58 - 18, 11, 18, 18));
+    QCOMPARE(button.signalLevelView()->signalLevel(), SignalLevelType::none);
+    QCOMPARE(button.arrowImageView()->imageName(), QStringLiteral("arrow_left_icon"));
+    QCOMPARE(button.arrowImageView()->geometry().right() + 1, 283 - 21);
+    button.setServerModel(server(1, QStringLiteral("Berlin"), QString()));
+    QCOMPARE(button.countryNameLabel()->x(), 17 + 22 + 10);
+    QCOMPARE(button.countryNameLabel()->font().pixelSize(), 15);
+}
+
+QTEST_MAIN(TestConnectionControls)
+#include "tst_connectioncontrols.moc"

@@ -1,0 +1,10 @@
+#include "WireDecoderFuzzing.h"
+#include "api/models/ConnectionConfigResponseModel.h"
+
+// Any body decodes or is refused without crashing, throwing or leaking.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const auto reply = ConnectionConfigResponseModel::decode(fuzzBody(data, size));
+    static_cast<void>(reply);
+    return 0;
+}
