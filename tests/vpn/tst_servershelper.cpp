@@ -236,7 +236,8 @@ void TestServersHelper::emptySavedListRetriesWithGrowingDelay()
     for (int i = 1; i < requests.size(); ++i) {
         const qint64 pause = requests.at(i).toObject().value(QStringLiteral("time_ms")).toInteger() -
                              requests.at(i - 1).toObject().value(QStringLiteral("time_ms")).toInteger();
-        QVERIFY2(pause >= expectedPauses.at(i - 1) - 5,
+        // Qt's coarse timers may fire up to 5 % early.
+        QVERIFY2(pause >= expectedPauses.at(i - 1) * 95 / 100 - 5,
                  qPrintable(QStringLiteral("retry %1 came after %2 ms").arg(i).arg(pause)));
     }
     const QStringList messages = messagesSince(mark);
