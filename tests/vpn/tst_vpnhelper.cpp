@@ -100,6 +100,7 @@ private Q_SLOTS:
     void connectWithEmptyCacheDoesNothing();
     void toggleWhileDisconnectingRetries_data();
     void toggleWhileDisconnectingRetries();
+    void retryAfterReleaseDoesNothing();
     void selectionChangedWhileConfigInFlight();
     void releasedOrchestratorWithReplyInFlight();
     void failedConnectionAttemptIsLogged();
@@ -340,6 +341,21 @@ void TestVPNHelper::toggleWhileDisconnectingRetries()
         return;
     }
     QTRY_COMPARE_WITH_TIMEOUT(connectedIds(*m_tunnel), QList<qint64>{selected}, 15'000);
+}
+
+void TestVPNHelper::retryAfterReleaseDoesNothing()
+{
+    orchestrator()->setRetryDelay(100ms);
+    m_tunnel->status = VPNConnectionStatus::disconnecting;
+    orchestrator()->toggleConnection();
+    QCOMPARE(m_tunnel->disconnects, 1);
+    m_tunnel->status = VPNConnectionStatus::disconnected;
+    m_coordinator.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    runEventsFor(300ms);
+    QVERIFY(m_tunnel->destroyed);
+    QVERIFY(m_tunnel->connects.isEmpty());
+    QCOMPARE(m_backend.requests(connectPath).size(), 0);
 }
 
 void TestVPNHelper::selectionChangedWhileConfigInFlight()
