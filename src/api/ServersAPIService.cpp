@@ -28,8 +28,7 @@ std::optional<ServerModel> selectedServer()
 ServersAPIService::ServersAPIService(QObject *parent)
     : QObject(parent)
     , api(new NetworkHelper(this))
-{
-}
+{}
 
 void ServersAPIService::setSelectedServerSource(SelectedServerSource source)
 {
