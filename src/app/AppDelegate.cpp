@@ -19,6 +19,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QUrl>
+#include <QWindow>
 
 #include <cstdio>
 #include <cstdlib>
@@ -133,7 +134,7 @@ void AppDelegate::createWindowController()
     connect(window, &MainWindowController::openSettingsRequested, this, &AppDelegate::openSettings);
     connect(window, &MainWindowController::connectToServerRequested, this, &AppDelegate::connectToServer);
     installQuitShortcut();
-    StartupProbe::watchIfRequested(window);
+    StartupProbe::watchIfRequested(window->windowHandle());
     window->show();
 }
 

@@ -39,9 +39,9 @@ qint64 StartupProbe::millisecondsSinceProcessStart()
 
 bool StartupProbe::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Paint) {
+    if (event->type() == QEvent::Expose) {
         watched->removeEventFilter(this);
-        // After the paint has been delivered and flushed to the screen.
+        // The first exposure paints the window and flushes it to the screen before this runs.
         QMetaObject::invokeMethod(this, &StartupProbe::report, Qt::QueuedConnection);
     }
     return QObject::eventFilter(watched, event);
