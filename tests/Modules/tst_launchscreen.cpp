@@ -137,7 +137,7 @@ void TestLaunchScreen::routing()
         UserDataManager::shared().storeCode(storedCode);
     if (backendDrops) {
         QVERIFY(m_backend.addFault(
-            QJsonObject{{QStringLiteral("path"), retrievePrefix + storedCode + QStringLiteral("/retrieve/")},
+            QJsonObject{{QStringLiteral("path"), QString(retrievePrefix + storedCode + QStringLiteral("/retrieve/"))},
                         {QStringLiteral("drop"), true}}));
     }
 
@@ -167,7 +167,7 @@ void TestLaunchScreen::replacedLaunchScreenRoutesNowhere()
     UserDataManager::shared().storeCode(code);
     // The screen's check and the test's own one below both wait a while for their answers.
     QVERIFY(m_backend.addFault(
-        QJsonObject{{QStringLiteral("path"), retrievePrefix + code + QStringLiteral("/retrieve/")},
+        QJsonObject{{QStringLiteral("path"), QString(retrievePrefix + code + QStringLiteral("/retrieve/"))},
                     {QStringLiteral("delay_ms"), 1000},
                     {QStringLiteral("count"), 2}}));
     LaunchWindow window;

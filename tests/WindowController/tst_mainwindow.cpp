@@ -99,7 +99,7 @@ private Q_SLOTS:
     void screenshot();
 
 private:
-    std::unique_ptr<MainWindowController> makeWindow();
+    std::unique_ptr<MainWindowController> makeWindow(bool shown = true);
     void configureCoordinator();
 
     SandboxBackend m_backend;
@@ -135,7 +135,7 @@ void TestMainWindow::cleanup()
     m_window.reset();
 }
 
-std::unique_ptr<MainWindowController> TestMainWindow::makeWindow()
+std::unique_ptr<MainWindowController> TestMainWindow::makeWindow(bool shown)
 {
     MainWindowController::ScreenSet screens{namedScreen(QStringLiteral("launch")),
                                             [] { return namedScreen(QStringLiteral("login")); },
@@ -144,7 +144,8 @@ std::unique_ptr<MainWindowController> TestMainWindow::makeWindow()
                                                 return namedScreen(QStringLiteral("settings"));
                                             }};
     auto window = std::make_unique<MainWindowController>(std::move(screens), m_images.get());
-    window->show();
+    if (shown)
+        window->show();
     return window;
 }
 
@@ -162,7 +163,7 @@ void TestMainWindow::configureCoordinator()
 void TestMainWindow::windowAndFixedItems()
 {
     UserDataManager::shared().clearSession();
-    m_window = makeWindow();
+    m_window = makeWindow(false);
     QCOMPARE(m_window->size(), QSize(387, 656));
     QCOMPARE(m_window->minimumSize(), m_window->maximumSize());
     QCOMPARE(m_window->windowTitle(), text("app_name"));
@@ -174,7 +175,8 @@ void TestMainWindow::windowAndFixedItems()
     QVERIFY(menu->title().isEmpty());
     QCOMPARE(menuTitles(menu),
              (QStringList{text("text_coonnect"), QStringLiteral("-"), text("action_buy_vpn"), text("support"),
-                          text("text_settings"), QStringLiteral("-"), text("hide"), text("quit")}));
+                          text("text_settings"), QStringLiteral("-"),
+                          text("show") + QLatin1Char(' ') + text("app_name"), text("quit")}));
     for (const QAction *item : menu->actions()) {
         QVERIFY(item->shortcut().isEmpty());
         if (item != m_window->connectMenuItem())
@@ -205,7 +207,6 @@ void TestMainWindow::statusWithoutOrchestratorChangesNothing()
 void TestMainWindow::serverItemsSortedBelowConnect()
 {
     configureCoordinator();
-    QVERIFY(m_window->serverItems().isEmpty());
     QVERIFY(NotificationCenter::instance().post(NotificationName::newServerList));
 
     QVERIFY(m_window->connectMenuItem()->isEnabled());

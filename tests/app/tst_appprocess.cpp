@@ -28,6 +28,11 @@ namespace {
 constexpr int startBoundMs = 20000;
 const QString watcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
 
+QString clientConnection()
+{
+    return QDBusConnection::sessionBus().interface()->serviceOwner(AppConstants::bundleIdentifier).value();
+}
+
 bool clientOwnsName()
 {
     return QDBusConnection::sessionBus()
@@ -109,15 +114,22 @@ private Q_SLOTS:
     void crashLeavesReportThatNextStartLogs();
 
 public Q_SLOTS:
-    void countKillLauncherApp() { ++m_killLauncherApp; }
+    void recordKillLauncherApp(const QDBusMessage &message)
+    {
+        m_killLauncherAppSenders.append(message.service());
+    }
 
 private:
+    // How often the client that owns the name now has posted "killLauncherApp": it does so at the
+    // end of its start-up.
+    qsizetype killLauncherAppOfClient() const;
     std::unique_ptr<QProcess> startClient(const QString &platform = QStringLiteral("offscreen"));
     QString logFolder() const;
 
     QTemporaryDir m_home;
     std::unique_ptr<QProcess> m_client;
-    int m_killLauncherApp = 0;
+    // The bus connections that posted "killLauncherApp", one entry per signal.
+    QStringList m_killLauncherAppSenders;
 };
 
 void TestAppProcess::initTestCase()
@@ -126,12 +138,12 @@ void TestAppProcess::initTestCase()
     QVERIFY(QDBusConnection::sessionBus().isConnected());
     QVERIFY(QDBusConnection::sessionBus().connect(QString(), LauncherSignal::path,
                                                   LauncherSignal::interfaceName, LauncherSignal::name, this,
-                                                  SLOT(countKillLauncherApp())));
+                                                  SLOT(recordKillLauncherApp(QDBusMessage))));
 }
 
 void TestAppProcess::init()
 {
-    m_killLauncherApp = 0;
+    m_killLauncherAppSenders.clear();
 }
 
 void TestAppProcess::cleanup()
@@ -156,9 +168,16 @@ std::unique_ptr<QProcess> TestAppProcess::startClient(const QString &platform)
     // No backend is reached: nothing is stored, so the launch screen goes to the login screen.
     environment.insert(QStringLiteral("ULVEX_API_BASE_URL"), QStringLiteral("https://127.0.0.1:9"));
     client->setProcessEnvironment(environment);
+    client->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     client->setProgram(QStringLiteral(ULVEX_CLIENT_PATH));
     client->start();
     return client;
+}
+
+qsizetype TestAppProcess::killLauncherAppOfClient() const
+{
+    const QString client = clientConnection();
+    return client.isEmpty() ? 0 : m_killLauncherAppSenders.count(client);
 }
 
 QString TestAppProcess::logFolder() const
@@ -180,23 +199,25 @@ void TestAppProcess::secondStartReopensFirstAndEnds()
     QVERIFY(!second->readAllStandardOutput().contains("Ulvex VPN Start"));
     QCOMPARE(m_client->state(), QProcess::Running);
     QVERIFY(clientOwnsName());
+    QTRY_COMPARE_WITH_TIMEOUT(killLauncherAppOfClient(), 1, startBoundMs);
 }
 
 void TestAppProcess::postsKillLauncherAppOnce()
 {
     m_client = startClient();
-    QTRY_COMPARE_WITH_TIMEOUT(m_killLauncherApp, 1, startBoundMs);
+    QTRY_COMPARE_WITH_TIMEOUT(killLauncherAppOfClient(), 1, startBoundMs);
     // A second start does not post it: it never gets that far.
     const std::unique_ptr<QProcess> second = startClient();
     QVERIFY(second->waitForFinished(startBoundMs));
     QCoreApplication::processEvents();
-    QCOMPARE(m_killLauncherApp, 1);
+    QCOMPARE(killLauncherAppOfClient(), 1);
+    QCOMPARE(m_killLauncherAppSenders.size(), 1);
 }
 
 void TestAppProcess::normalQuitPrintsTerminationLine()
 {
     m_client = startClient();
-    QTRY_COMPARE_WITH_TIMEOUT(m_killLauncherApp, 1, startBoundMs);
+    QTRY_COMPARE_WITH_TIMEOUT(killLauncherAppOfClient(), 1, startBoundMs);
     ::kill(static_cast<pid_t>(m_client->processId()), SIGTERM);
     QVERIFY(m_client->waitForFinished(startBoundMs));
     QCOMPARE(m_client->exitStatus(), QProcess::NormalExit);
@@ -219,7 +240,7 @@ void TestAppProcess::trayQuitEndsAtOnceWithStatusZero()
     m_client = startClient(QStringLiteral("xcb"));
     QVERIFY(items.wait(startBoundMs));
     const QString item = items.constFirst().constFirst().toString();
-    QTRY_COMPARE_WITH_TIMEOUT(m_killLauncherApp, 1, startBoundMs);
+    QTRY_COMPARE_WITH_TIMEOUT(killLauncherAppOfClient(), 1, startBoundMs);
 
     // The menu as the panel reads it, then a click on its quit entry.
     const QDBusMessage layoutCall =
@@ -256,7 +277,7 @@ void TestAppProcess::trayQuitEndsAtOnceWithStatusZero()
 void TestAppProcess::crashLeavesReportThatNextStartLogs()
 {
     m_client = startClient();
-    QTRY_COMPARE_WITH_TIMEOUT(m_killLauncherApp, 1, startBoundMs);
+    QTRY_COMPARE_WITH_TIMEOUT(killLauncherAppOfClient(), 1, startBoundMs);
     ::kill(static_cast<pid_t>(m_client->processId()), SIGSEGV);
     QVERIFY(m_client->waitForFinished(startBoundMs));
     QCOMPARE(m_client->exitStatus(), QProcess::CrashExit);
@@ -273,7 +294,7 @@ void TestAppProcess::crashLeavesReportThatNextStartLogs()
     QTRY_VERIFY_WITH_TIMEOUT(!clientOwnsName(), startBoundMs);
 
     m_client = startClient();
-    QTRY_COMPARE_WITH_TIMEOUT(m_killLauncherApp, 2, startBoundMs);
+    QTRY_COMPARE_WITH_TIMEOUT(killLauncherAppOfClient(), 1, startBoundMs);
     QByteArray output;
     QTRY_VERIFY_WITH_TIMEOUT(
         (output += m_client->readAllStandardOutput()).contains("the previous run crashed"), startBoundMs);
