@@ -3,6 +3,7 @@
 // the icon's tint per tunnel status, the show/hide title, and the two operations the menu leads to.
 
 #include "CustomUI/ImageLoader.h"
+#include "Modules/LaunchScreen/View/LaunchViewController.h"
 #include "NavigationController/VelNavigationController.h"
 #include "NavigationController/VelViewController.h"
 #include "OrchestratorTestSupport.h"
@@ -433,6 +434,18 @@ void TestMainWindow::screenshot()
     if (folder.isEmpty())
         QSKIP("ULVEX_SCREENSHOTS names no folder");
     configureCoordinator();
+    QVERIFY(NotificationCenter::instance().post(NotificationName::newServerList));
+    for (const QAction *item : m_window->serverItems())
+        QTRY_VERIFY_WITH_TIMEOUT(!item->icon().isNull(), backendBoundMs);
+    // The window as it first comes up: the launch screen (routing nowhere here).
+    m_window = std::make_unique<MainWindowController>(
+        MainWindowController::ScreenSet{
+            std::make_unique<LaunchViewController>(LaunchViewController::ScreenBuilder(),
+                                                   LaunchViewController::ScreenBuilder()),
+            {},
+            {}},
+        m_images.get());
+    m_window->show();
     QVERIFY(NotificationCenter::instance().post(NotificationName::newServerList));
     for (const QAction *item : m_window->serverItems())
         QTRY_VERIFY_WITH_TIMEOUT(!item->icon().isNull(), backendBoundMs);
