@@ -19,6 +19,8 @@
 #include "vpn/VPNHelper.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QMenu>
 #include <QPainter>
@@ -97,6 +99,7 @@ private Q_SLOTS:
     void connectToServerSelectsIt();
     void openSettingsPushesOnce();
     void menuActionsReachTheirSignals();
+    void windowContextMenuIsTheTrayMenu();
     void screenshot();
 
 private:
@@ -425,6 +428,17 @@ void TestMainWindow::menuActionsReachTheirSignals()
     amsterdam->trigger();
     QCOMPARE(servers.count(), 1);
     QCOMPARE(servers.constFirst().constFirst().value<QAction *>(), amsterdam);
+}
+
+// Desktops without a tray: a right click anywhere on the screens opens the same menu.
+void TestMainWindow::windowContextMenuIsTheTrayMenu()
+{
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QWidget *screen = m_window->navVC()->stackViewControllers().back();
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(40, 40), screen->mapToGlobal(QPoint(40, 40)));
+    QApplication::sendEvent(screen, &click);
+    QTRY_VERIFY(m_window->statusBarMenu()->isVisible());
+    m_window->statusBarMenu()->hide();
 }
 
 // The window with its tray menu open beside it, as a user sees them.
