@@ -196,7 +196,8 @@ void TestAppProcess::secondStartReopensFirstAndEnds()
     QCOMPARE(second->exitStatus(), QProcess::NormalExit);
     // Status 0 only when the first one answered the request to show its window.
     QCOMPARE(second->exitCode(), 0);
-    QVERIFY(!second->readAllStandardOutput().contains("Ulvex VPN Start"));
+    // It ends before its own start-up: no log start line.
+    QVERIFY(!second->readAllStandardOutput().contains("started"));
     QCOMPARE(m_client->state(), QProcess::Running);
     QVERIFY(clientOwnsName());
     QTRY_COMPARE_WITH_TIMEOUT(killLauncherAppOfClient(), 1, startBoundMs);
