@@ -11,11 +11,10 @@
 
 namespace {
 
+// Pictures come over HTTPS only, like everything else the client fetches.
 bool isWebAddress(const QUrl &url)
 {
-    const QString scheme = url.scheme();
-    return url.isValid() && !url.host().isEmpty() &&
-           (scheme == QLatin1StringView("https") || scheme == QLatin1StringView("http"));
+    return url.isValid() && !url.host().isEmpty() && url.scheme() == QLatin1StringView("https");
 }
 
 QPixmap decode(const QByteArray &data)
@@ -80,8 +79,7 @@ void ImageLoader::download(const QUrl &url)
 {
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
-    if (url.scheme() == QLatin1StringView("https"))
-        request.setSslConfiguration(BackendEnvironment::sslConfiguration());
+    request.setSslConfiguration(BackendEnvironment::sslConfiguration());
     ++m_downloadCount;
     QNetworkReply *reply = m_network->get(request);
     connect(reply, &QNetworkReply::finished, this, [this, reply, url] { didFinish(reply, url); });

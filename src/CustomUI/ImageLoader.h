@@ -13,9 +13,9 @@ class QNetworkReply;
 
 // Pictures from web addresses (server flags), kept in memory for the run and on disk between runs:
 // a picture asked for again comes from memory at once, and after a restart from the disk cache as
-// long as the server allows. Requests for the same address share one download. Only https and http
-// addresses are fetched; anything else, a failed download or data that is no picture gives a null
-// pixmap. Main thread only.
+// long as the server allows. Requests for the same address share one download. Only https addresses
+// are fetched (with the backend's trust settings); anything else, a failed download or data that is
+// no picture gives a null pixmap. Main thread only.
 class ImageLoader final : public QObject, public RemoteImageSource
 {
     Q_OBJECT
