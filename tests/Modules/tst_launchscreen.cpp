@@ -136,9 +136,9 @@ void TestLaunchScreen::routing()
     if (!storedCode.isNull())
         UserDataManager::shared().storeCode(storedCode);
     if (backendDrops) {
-        QVERIFY(m_backend.addFault(
-            QJsonObject{{QStringLiteral("path"), QString(retrievePrefix + storedCode + QStringLiteral("/retrieve/"))},
-                        {QStringLiteral("drop"), true}}));
+        QVERIFY(m_backend.addFault(QJsonObject{
+            {QStringLiteral("path"), QString(retrievePrefix + storedCode + QStringLiteral("/retrieve/"))},
+            {QStringLiteral("drop"), true}}));
     }
 
     LaunchWindow window;
