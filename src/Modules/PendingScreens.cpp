@@ -1,0 +1,41 @@
+// PLACEHOLDERS, TO BE DELETED when the login, main and settings screens are merged: stand-ins so that
+// the client links and its start-up routing can be followed until the real screens exist.
+
+#include "Modules/Screens.h"
+#include "NavigationController/VelNavigationController.h"
+#include "NavigationController/VelViewController.h"
+#include "resources/Localization.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+
+std::unique_ptr<VelViewController> pendingScreen(const QString &name, const QString &titleKey)
+{
+    auto screen = std::make_unique<VelViewController>();
+    screen->setObjectName(name);
+    screen->setAutoFillBackground(true);
+    auto *layout = new QVBoxLayout(screen.get());
+    auto *title = new QLabel(localized(titleKey), screen.get());
+    title->setAlignment(Qt::AlignCenter);
+    layout->addWidget(title);
+    return screen;
+}
+
+} // namespace
+
+std::unique_ptr<VelViewController> Screens::makeLoginScreen()
+{
+    return pendingScreen(QStringLiteral("LoginViewController"), QStringLiteral("app_name"));
+}
+
+std::unique_ptr<VelViewController> Screens::makeMainScreen()
+{
+    return pendingScreen(QStringLiteral("MainViewController"), QStringLiteral("app_name"));
+}
+
+std::unique_ptr<VelViewController> Screens::makeSettingsScreen()
+{
+    return pendingScreen(QStringLiteral("SettingsViewController"), QStringLiteral("text_settings"));
+}
