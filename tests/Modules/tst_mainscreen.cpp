@@ -90,6 +90,7 @@ private Q_SLOTS:
     void connectButtonTogglesTheOrchestrator();
     void logout_data();
     void logout();
+    void cancelledLogoutKeepsTheSession();
     void copyActionsFillTheClipboard();
     void location_data();
     void location();
@@ -340,6 +341,28 @@ void TestMainScreen::logout()
     UserDataManager::shared().setRememberedCode(std::nullopt);
 }
 
+void TestMainScreen::cancelledLogoutKeepsTheSession()
+{
+    QVERIFY(open());
+    m_tunnel->status = VPNConnectionStatus::connected;
+    GlobalVPNService::shared().vpnHelper()->didReceiveStatus(VPNManagerStatus::connected);
+    QSignalSpy loggedOut(&NotificationCenter::instance(), &NotificationCenter::didLogout);
+
+    AlertHelper::shared().setNextAnswer(AlertResponse::firstButton);
+    view()->logoutButton()->click();
+    // The pre-answered alert's handler runs from the event loop, like a real click.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+
+    QCOMPARE(loggedOut.size(), 0);
+    QCOMPARE(m_tunnel->disconnects, 0);
+    QVERIFY(UserDataManager::shared().hasTokens());
+    QCOMPARE(UserDataManager::shared().storedCode(), demoCode);
+    QVERIFY(view()->logoutButton()->isEnabled());
+    QCOMPARE(m_window->navigation->stackViewControllers().size(), 1U);
+    QCOMPARE(m_window->top(), m_screen.data());
+}
+
 void TestMainScreen::copyActionsFillTheClipboard()
 {
     QVERIFY(open());
@@ -487,6 +510,7 @@ void TestMainScreen::screenshotsOfEachState()
     QTRY_VERIFY(view()->selectLocationButton()->serverModel().has_value());
     QTRY_COMPARE(view()->ipAddressLabel()->text(), u"203.0.113.7"_s);
     QTRY_VERIFY(!view()->qrCodeButton()->pixmap().isNull());
+    QTRY_VERIFY(!VelProgressHUD::shared().isShowing());
     m_window->screenshot(u"main-disconnected"_s);
 
     const QList<std::pair<VPNManagerStatus, QString>> states{
