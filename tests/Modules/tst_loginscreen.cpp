@@ -19,6 +19,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCursor>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -172,7 +173,10 @@ LoginViewController *TestLoginScreen::open(std::unique_ptr<LoginItem> loginItem)
 void TestLoginScreen::typeAndLogIn(const QString &code)
 {
     view()->codeTextField()->setText(code);
-    QTest::mouseClick(view()->loginButton(), Qt::LeftButton);
+    // The overlay's messages appear at the pointer, which a user has on the button.
+    VelButton *button = view()->loginButton();
+    QCursor::setPos(button->mapToGlobal(button->rect().center()));
+    QTest::mouseClick(button, Qt::LeftButton);
 }
 
 void TestLoginScreen::failureShowsItsOutcome_data()
@@ -235,8 +239,10 @@ void TestLoginScreen::failureShowsItsOutcome()
     QCOMPARE(m_window->navigation->stackViewControllers().size(), 1U);
     QVERIFY(!UserDataManager::shared().hasTokens());
     QCOMPARE(UserDataManager::shared().storedCode(), std::nullopt);
-    if (code == u"NO-SUCH-CODE"_s)
+    if (code == u"NO-SUCH-CODE"_s) {
+        QTRY_COMPARE(VelProgressHUD::shared().opacity(), 1.0);
         m_window->screenshot(u"login-error"_s);
+    }
 }
 
 void TestLoginScreen::networkFailureShowsTheConnectionAlert_data()

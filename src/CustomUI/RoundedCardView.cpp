@@ -1,4 +1,4 @@
-#include "TopCardView.h"
+#include "RoundedCardView.h"
 
 #include "resources/NamedColors.h"
 
@@ -22,18 +22,18 @@ QPainterPath bottomRoundedPath(const QRectF &rect, qreal radius)
 
 } // namespace
 
-TopCardView::TopCardView(QWidget *parent)
+RoundedCardView::RoundedCardView(QWidget *parent)
     : QWidget(parent)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-QRect TopCardView::cardRect() const
+QRect RoundedCardView::cardRect() const
 {
     return rect().adjusted(0, 0, 0, -shadowMargin);
 }
 
-void TopCardView::paintEvent(QPaintEvent *)
+void RoundedCardView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
