@@ -198,6 +198,8 @@ void TestMainScreen::loadShowsCodeQRServerAndLocation()
     QTRY_VERIFY(view()->selectLocationButton()->serverModel().has_value());
     QCOMPARE(view()->selectLocationButton()->serverModel(),
              GlobalVPNService::shared().selectedServerForConnection());
+    // Its flag comes from the backend's static files through the image loader (HTTPS, test CA).
+    QTRY_VERIFY(view()->selectLocationButton()->countryImageView()->hasImage());
     QTRY_COMPARE(view()->ipAddressLabel()->text(), u"127.0.0.1"_s);
     QVERIFY(view()->ipAddressLabel()->isVisible());
     QVERIFY(view()->prgressBar()->isHidden());
