@@ -25,14 +25,9 @@ std::unique_ptr<VelViewController> pendingScreen(const QString &name, const QStr
 
 } // namespace
 
-std::unique_ptr<VelViewController> Screens::makeLoginScreen()
+std::unique_ptr<VelViewController> Screens::makeServersScreen()
 {
-    return pendingScreen(QStringLiteral("LoginViewController"), QStringLiteral("app_name"));
-}
-
-std::unique_ptr<VelViewController> Screens::makeMainScreen()
-{
-    return pendingScreen(QStringLiteral("MainViewController"), QStringLiteral("app_name"));
+    return pendingScreen(QStringLiteral("ServersViewController"), QStringLiteral("text_select_server"));
 }
 
 std::unique_ptr<VelViewController> Screens::makeSettingsScreen()
