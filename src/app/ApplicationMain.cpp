@@ -1,0 +1,50 @@
+#include "ApplicationMain.h"
+
+#include "app/AppConstants.h"
+#include "app/AppDelegate.h"
+#include "app/SingleInstance.h"
+#include "app/TerminationSignalHandler.h"
+#include "resources/Localization.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <cstdio>
+
+int runApplication(int &argc, char **argv, const std::function<void(AppDelegate &)> &afterLaunching)
+{
+    QApplication application(argc, argv);
+    QApplication::setOrganizationName(AppConstants::organizationName);
+    QApplication::setOrganizationDomain(AppConstants::organizationDomain);
+    QApplication::setApplicationName(AppConstants::applicationName);
+    QApplication::setApplicationDisplayName(localized(QStringLiteral("app_name")));
+    QGuiApplication::setDesktopFileName(AppConstants::bundleIdentifier);
+    // The window closes to the tray; quitting is explicit.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    SingleInstance instance;
+    if (instance.role() == SingleInstance::Role::secondary) {
+        if (instance.askPrimaryToReopen())
+            return 0;
+        std::fprintf(stderr, "Ulvex VPN is already running but did not answer.\n");
+        return 1;
+    }
+    if (instance.role() == SingleInstance::Role::unguarded)
+        std::fprintf(stderr, "No session bus: running without the single-instance guard.\n");
+
+    AppDelegate delegate;
+    QObject::connect(&instance, &SingleInstance::reopenRequested, &delegate,
+                     &AppDelegate::applicationShouldHandleReopen);
+    QObject::connect(&application, &QCoreApplication::aboutToQuit, &delegate,
+                     &AppDelegate::applicationWillTerminate);
+    TerminationSignalHandler termination;
+    QObject::connect(&termination, &TerminationSignalHandler::terminationRequested, &application,
+                     &QCoreApplication::quit);
+
+    QTimer::singleShot(0, &delegate, [&delegate, afterLaunching] {
+        delegate.applicationDidFinishLaunching();
+        if (afterLaunching)
+            afterLaunching(delegate);
+    });
+    return QApplication::exec();
+}

@@ -1,0 +1,406 @@
+#include "DemoDriver.h"
+
+#include "CustomUI/ClickableTableView.h"
+#include "CustomUI/ConnectButton.h"
+#include "CustomUI/ConnectionProgressView.h"
+#include "CustomUI/EditableNSTextField.h"
+#include "CustomUI/IconButton.h"
+#include "CustomUI/SelectLocationButton.h"
+#include "CustomUI/VelButton.h"
+#include "Modules/LaunchScreen/View/LaunchViewController.h"
+#include "Modules/LoginScreen/View/LoginView.h"
+#include "Modules/LoginScreen/View/LoginViewController.h"
+#include "Modules/MainScreen/MainView/MainView.h"
+#include "Modules/MainScreen/MainView/MainViewController.h"
+#include "Modules/QRCodeScreen/View/QRCodeView.h"
+#include "Modules/QRCodeScreen/View/QRCodeViewController.h"
+#include "NavigationController/VelNavigationController.h"
+#include "WindowController/MainWindowController.h"
+#include "app/AppDelegate.h"
+#include "app/GlobalVPNService.h"
+#include "app/NotificationCenter.h"
+#include "diagnostics/LogService.h"
+#include "vpn/VPNHelper.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QPixmap>
+#include <QPointer>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr std::chrono::milliseconds screenBound = 20s;
+constexpr std::chrono::milliseconds addressBound = 20s;
+constexpr std::chrono::milliseconds connectBound = 60s;
+constexpr std::chrono::milliseconds disconnectBound = 30s;
+
+} // namespace
+
+DemoDriver::DemoDriver(AppDelegate &delegate, QString accessCode, QString serverName,
+                       QString screenshotFolder)
+    : QObject(&delegate)
+    , m_delegate(delegate)
+    , m_accessCode(std::move(accessCode))
+    , m_serverName(std::move(serverName))
+    , m_screenshotFolder(std::move(screenshotFolder))
+{
+    m_clock.start();
+}
+
+void DemoDriver::run()
+{
+    m_window = m_delegate.windowController();
+    NotificationCenter::observe(&NotificationCenter::vpnStatus, this, [this] {
+        // Posted where the status arrived; the screen has changed once the queued report runs.
+        QMetaObject::invokeMethod(this, &DemoDriver::didChangeTunnelStatus, Qt::QueuedConnection);
+    });
+    m_succeeded = m_window != nullptr && QDir().mkpath(m_screenshotFolder) && runSteps();
+    printLog();
+    say(m_succeeded ? QStringLiteral("result: the tunnel came up and went down again; screens in %1")
+                          .arg(m_screenshotFolder)
+                    : QStringLiteral("result: FAILED; screens so far in %1").arg(m_screenshotFolder));
+    // The window's quit shortcut: the normal termination, as a user's Ctrl+Q.
+    for (QAction *action : m_window ? m_window->actions() : QList<QAction *>()) {
+        if (action->shortcut() == QKeySequence(QKeySequence::Quit)) {
+            say(QStringLiteral("quitting with %1").arg(action->shortcut().toString()));
+            action->trigger();
+            return;
+        }
+    }
+    QCoreApplication::quit();
+}
+
+bool DemoDriver::runSteps()
+{
+    if (!showLaunchAndLogin())
+        return false;
+    auto *main = waitForScreen<MainViewController>(QStringLiteral("the main screen"), screenBound);
+    if (main == nullptr)
+        return false;
+    return connectTunnel(main) && visitOtherScreens(main) && disconnectTunnel(main);
+}
+
+bool DemoDriver::showLaunchAndLogin()
+{
+    say(QStringLiteral("window shown: %1 x %2 (%3)")
+            .arg(m_window->width())
+            .arg(m_window->height())
+            .arg(QGuiApplication::platformName()));
+    if (qobject_cast<LaunchViewController *>(settledTopScreen()))
+        grab(QStringLiteral("launch"));
+    auto *login = waitForScreen<LoginViewController>(QStringLiteral("the login screen"), screenBound);
+    if (login == nullptr)
+        return false;
+    grab(QStringLiteral("login"));
+    LoginView *view = login->mainView();
+    click(view->codeTextField());
+    QTest::keyClicks(view->codeTextField(), m_accessCode);
+    say(QStringLiteral("typed the access code %1").arg(m_accessCode));
+    grab(QStringLiteral("login-code-typed"));
+    click(view->loginButton());
+    say(QStringLiteral("clicked the login button"));
+    return true;
+}
+
+bool DemoDriver::connectTunnel(MainViewController *main)
+{
+    MainView *view = main->mainView();
+    if (!waitFor(
+            QStringLiteral("the public address"),
+            [view] { return !view->ipAddressLabel()->text().isEmpty(); }, addressBound))
+        return false;
+    const QString before = view->ipAddressLabel()->text();
+    waitFor(
+        QStringLiteral("the selected server"),
+        [] { return GlobalVPNService::shared().selectedServerForConnection().has_value(); }, screenBound);
+    say(QStringLiteral("main screen: status \"%1\", server \"%2\", code %3")
+            .arg(view->progressView()->stateLabel()->text(),
+                 GlobalVPNService::shared().selectedServerForConnection().value_or(ServerModel{}).name,
+                 view->codeLabel()->text()));
+    say(QStringLiteral("public address before connecting: %1 (%2)")
+            .arg(before, view->yourAddressLocationLabel()->text()));
+    grab(QStringLiteral("main-disconnected"));
+
+    if (!chooseServerInTrayMenu())
+        return false;
+    const auto connected = [] {
+        const VPNHelper *helper = GlobalVPNService::shared().vpnHelper();
+        return helper != nullptr && helper->vpnStatus() == VPNManagerStatus::connected;
+    };
+    if (!waitFor(QStringLiteral("the tunnel to come up"), connected, connectBound))
+        return false;
+    if (!waitFor(
+            QStringLiteral("the public address to change"),
+            [view, before] {
+                const QString now = view->ipAddressLabel()->text();
+                return !now.isEmpty() && now != before;
+            },
+            addressBound))
+        return false;
+    say(QStringLiteral("public address after connecting: %1 (%2)")
+            .arg(view->ipAddressLabel()->text(), view->yourAddressLocationLabel()->text()));
+    grab(QStringLiteral("main-connected"));
+    QMenu *menu = m_window->statusBarMenu();
+    if (!popUpTrayMenu())
+        return false;
+    say(QStringLiteral("tray menu: first item \"%1\"").arg(m_window->connectMenuItem()->text()));
+    grabMenu(QStringLiteral("tray-menu-connected"));
+    menu->hide();
+    return true;
+}
+
+// Where no tray is available the same menu is the window's context menu: either way a user picks the
+// lab's server from it, which selects the server and connects to it.
+bool DemoDriver::chooseServerInTrayMenu()
+{
+    const auto labServer = [this]() -> std::optional<ServerModel> {
+        for (const ServerModel &server : GlobalVPNService::shared().servers()) {
+            if (server.name == m_serverName)
+                return server;
+        }
+        return std::nullopt;
+    };
+    if (!waitFor(
+            QStringLiteral("the server \"%1\" in the tray menu").arg(m_serverName),
+            [this, &labServer] { return labServer() && !m_window->serverItems().isEmpty(); }, screenBound))
+        return false;
+    const qint64 id = labServer()->id;
+    const QList<QAction *> items = m_window->serverItems();
+    const auto item = std::find_if(items.cbegin(), items.cend(), [id](const QAction *candidate) {
+        return candidate->data().toLongLong() == id;
+    });
+    if (item == items.cend())
+        return fail(QStringLiteral("the tray menu has no item for \"%1\"").arg(m_serverName));
+    if (!popUpTrayMenu())
+        return false;
+    grabMenu(QStringLiteral("tray-menu"));
+    QMenu *menu = m_window->statusBarMenu();
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(*item).center());
+    say(QStringLiteral("chose \"%1\" (%2) in the tray menu: it connects to it")
+            .arg((*item)->text(), m_serverName));
+    return waitFor(
+        QStringLiteral("the tray menu to close"), [menu] { return !menu->isVisible(); }, screenBound);
+}
+
+bool DemoDriver::popUpTrayMenu()
+{
+    QMenu *menu = m_window->statusBarMenu();
+    menu->popup(m_window->mapToGlobal(QPoint(m_window->width() / 4, m_window->height() / 4)));
+    return waitFor(
+        QStringLiteral("the tray menu"), [menu] { return menu->isVisible(); }, screenBound);
+}
+
+void DemoDriver::grabMenu(const QString &name)
+{
+    const QString file =
+        QStringLiteral("%1-%2.png").arg(++m_screenshotCount, 2, 10, QLatin1Char('0')).arg(name);
+    const QString path = QDir(m_screenshotFolder).filePath(file);
+    save(m_window->statusBarMenu()->grab(), path);
+}
+
+void DemoDriver::save(const QPixmap &picture, const QString &path) const
+{
+    if (picture.save(path))
+        say(QStringLiteral("screenshot %1").arg(path));
+    else
+        say(QStringLiteral("could not save the screenshot %1").arg(path));
+}
+
+bool DemoDriver::visitOtherScreens(MainViewController *main)
+{
+    MainView *view = main->mainView();
+    click(view->qrCodeButton());
+    QRCodeViewController *sheet = nullptr;
+    if (!waitFor(
+            QStringLiteral("the QR code sheet"),
+            [this, &sheet] {
+                sheet = m_window->findChild<QRCodeViewController *>();
+                return sheet != nullptr && sheet->isVisible();
+            },
+            screenBound))
+        return false;
+    grab(QStringLiteral("qr-code"));
+    const QPointer<QRCodeViewController> shown(sheet);
+    click(sheet->mainVew()->closeButton());
+    if (!waitFor(
+            QStringLiteral("the QR code sheet to close"), [shown] { return !shown || !shown->isVisible(); },
+            screenBound))
+        return false;
+
+    return visitScreen(main, view->selectLocationButton(), QStringLiteral("servers")) &&
+           visitSettingsAndLogs(main);
+}
+
+bool DemoDriver::visitSettingsAndLogs(MainViewController *main)
+{
+    VelViewController *settings =
+        openScreen(main, main->mainView()->settingButton(), QStringLiteral("settings"));
+    if (settings == nullptr)
+        return false;
+    // The settings table's last row opens the connection log.
+    auto *table = settings->findChild<ClickableTableView *>();
+    if (table != nullptr && table->model() != nullptr && table->model()->rowCount() > 0) {
+        const QModelIndex logsRow = table->model()->index(table->model()->rowCount() - 1, 0);
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          table->visualRect(logsRow).center());
+        if (openedScreen(settings, QStringLiteral("logs")) == nullptr || !goBack(settings))
+            return false;
+    } else {
+        say(QStringLiteral("this settings screen has no entry for the logs screen"));
+    }
+    return goBack(main);
+}
+
+bool DemoDriver::visitScreen(MainViewController *main, QWidget *button, const QString &name)
+{
+    return openScreen(main, button, name) != nullptr && goBack(main);
+}
+
+VelViewController *DemoDriver::openScreen(VelViewController *from, QWidget *button, const QString &name)
+{
+    click(button);
+    return openedScreen(from, name);
+}
+
+VelViewController *DemoDriver::openedScreen(VelViewController *from, const QString &name)
+{
+    VelViewController *screen = nullptr;
+    if (!waitFor(
+            QStringLiteral("the %1 screen").arg(name),
+            [this, from, &screen] {
+                screen = settledTopScreen();
+                return screen != nullptr && screen != from;
+            },
+            screenBound))
+        return nullptr;
+    say(QStringLiteral("%1 screen shown (%2)")
+            .arg(name, QString::fromLatin1(screen->metaObject()->className())));
+    grab(name);
+    return screen;
+}
+
+// Back to the screen below, as the screen's back button does.
+bool DemoDriver::goBack(VelViewController *to)
+{
+    m_window->navVC()->pop();
+    return waitFor(
+        QStringLiteral("the way back"), [this, to] { return settledTopScreen() == to; }, screenBound);
+}
+
+bool DemoDriver::disconnectTunnel(MainViewController *main)
+{
+    MainView *view = main->mainView();
+    click(view->connectButton());
+    say(QStringLiteral("clicked the connect button again (disconnect)"));
+    const auto disconnected = [] {
+        const VPNHelper *helper = GlobalVPNService::shared().vpnHelper();
+        return helper != nullptr && helper->vpnStatus() == VPNManagerStatus::disconnected;
+    };
+    if (!waitFor(QStringLiteral("the tunnel to go down"), disconnected, disconnectBound))
+        return false;
+    // The status report is queued: let it and the pill's change run before the picture.
+    QTest::qWait(0);
+    QCoreApplication::processEvents();
+    grab(QStringLiteral("main-disconnected-again"));
+    return true;
+}
+
+void DemoDriver::didChangeTunnelStatus()
+{
+    const VPNHelper *helper = GlobalVPNService::shared().vpnHelper();
+    if (helper == nullptr || !helper->vpnStatus())
+        return;
+    reportTunnelStatus(*helper->vpnStatus());
+}
+
+void DemoDriver::reportTunnelStatus(VPNManagerStatus status)
+{
+    auto *main = qobject_cast<MainViewController *>(settledTopScreen());
+    const QString pill = main ? main->mainView()->progressView()->stateLabel()->text() : QString();
+    const QString bar = main && main->mainView()->progressBarLabel()->isVisible()
+                            ? main->mainView()->progressBarLabel()->text()
+                            : QString();
+    say(QStringLiteral("tunnel state: %1 (status pill \"%2\"%3, tray item \"%4\")")
+            .arg(VPNHelper::statusName(status), pill,
+                 bar.isEmpty() ? QString() : QStringLiteral(", progress \"%1\"").arg(bar),
+                 m_window ? m_window->connectMenuItem()->text() : QString()));
+    if (status == VPNManagerStatus::connecting && !m_connectingShown && main) {
+        m_connectingShown = true;
+        grab(QStringLiteral("main-connecting"));
+    }
+}
+
+void DemoDriver::printLog() const
+{
+    say(QStringLiteral("application log:"));
+    for (const QString &line : LogService::instance().logs())
+        std::printf("demo:   %s\n", qPrintable(line.trimmed()));
+    std::fflush(stdout);
+}
+
+VelViewController *DemoDriver::settledTopScreen() const
+{
+    const std::vector<VelViewController *> &stack = m_window->navVC()->stackViewControllers();
+    if (stack.empty())
+        return nullptr;
+    VelViewController *top = stack.back();
+    return top->isVisible() && top->x() == 0 ? top : nullptr;
+}
+
+template <typename Screen>
+Screen *DemoDriver::waitForScreen(const QString &what, std::chrono::milliseconds bound)
+{
+    Screen *screen = nullptr;
+    waitFor(
+        what,
+        [this, &screen] {
+            screen = qobject_cast<Screen *>(settledTopScreen());
+            return screen != nullptr;
+        },
+        bound);
+    return screen;
+}
+
+bool DemoDriver::waitFor(const QString &what, const std::function<bool()> &condition,
+                         std::chrono::milliseconds bound)
+{
+    if (QTest::qWaitFor(condition, static_cast<int>(bound.count())))
+        return true;
+    return fail(QStringLiteral("%1 did not happen within %2 s").arg(what).arg(bound.count() / 1000));
+}
+
+void DemoDriver::grab(const QString &name)
+{
+    const QString file =
+        QStringLiteral("%1-%2.png").arg(++m_screenshotCount, 2, 10, QLatin1Char('0')).arg(name);
+    const QString path = QDir(m_screenshotFolder).filePath(file);
+    save(m_window->grab(), path);
+}
+
+void DemoDriver::click(QWidget *widget)
+{
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
+}
+
+void DemoDriver::say(const QString &line) const
+{
+    std::printf("demo: [%6.1f s] %s\n", static_cast<double>(m_clock.elapsed()) / 1000.0, qPrintable(line));
+    std::fflush(stdout);
+}
+
+bool DemoDriver::fail(const QString &why) const
+{
+    say(QStringLiteral("FAILED: %1").arg(why));
+    return false;
+}
