@@ -5,6 +5,7 @@
 #include "CustomUI/ConnectionProgressView.h"
 #include "CustomUI/EditableNSTextField.h"
 #include "CustomUI/IconButton.h"
+#include "CustomUI/ImageView.h"
 #include "CustomUI/SelectLocationButton.h"
 #include "CustomUI/VelButton.h"
 #include "Modules/LaunchScreen/View/LaunchViewController.h"
@@ -28,6 +29,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QPixmap>
 #include <QPointer>
 #include <QTest>
@@ -201,12 +203,25 @@ bool DemoDriver::popUpTrayMenu()
         QStringLiteral("the tray menu"), [menu] { return menu->isVisible(); }, screenBound);
 }
 
+// The sheet is a window of its own over the main window: the picture shows both, as a user sees them.
+void DemoDriver::grabWithSheet(const QString &name, QWidget *sheet)
+{
+    QPixmap picture = m_window->grab();
+    const QPixmap sheetPicture = sheet->grab();
+    QPoint topLeft = sheet->mapToGlobal(QPoint(0, 0)) - m_window->mapToGlobal(QPoint(0, 0));
+    if (!picture.rect().contains(QRect(topLeft, sheetPicture.size())))
+        topLeft = QPoint((picture.width() - sheetPicture.width()) / 2, 0);
+    {
+        QPainter painter(&picture);
+        painter.fillRect(picture.rect(), QColor(0, 0, 0, 60));
+        painter.drawPixmap(topLeft, sheetPicture);
+    }
+    save(picture, screenshotPath(name));
+}
+
 void DemoDriver::grabMenu(const QString &name)
 {
-    const QString file =
-        QStringLiteral("%1-%2.png").arg(++m_screenshotCount, 2, 10, QLatin1Char('0')).arg(name);
-    const QString path = QDir(m_screenshotFolder).filePath(file);
-    save(m_window->statusBarMenu()->grab(), path);
+    save(m_window->statusBarMenu()->grab(), screenshotPath(name));
 }
 
 void DemoDriver::save(const QPixmap &picture, const QString &path) const
@@ -226,11 +241,12 @@ bool DemoDriver::visitOtherScreens(MainViewController *main)
             QStringLiteral("the QR code sheet"),
             [this, &sheet] {
                 sheet = m_window->findChild<QRCodeViewController *>();
-                return sheet != nullptr && sheet->isVisible();
+                return sheet != nullptr && sheet->isVisible() &&
+                       !sheet->mainVew()->QRImageView()->pixmap().isNull();
             },
             screenBound))
         return false;
-    grab(QStringLiteral("qr-code"));
+    grabWithSheet(QStringLiteral("qr-code"), sheet);
     const QPointer<QRCodeViewController> shown(sheet);
     click(sheet->mainVew()->closeButton());
     if (!waitFor(
@@ -309,9 +325,17 @@ bool DemoDriver::disconnectTunnel(MainViewController *main)
     };
     if (!waitFor(QStringLiteral("the tunnel to go down"), disconnected, disconnectBound))
         return false;
-    // The status report is queued: let it and the pill's change run before the picture.
-    QTest::qWait(0);
-    QCoreApplication::processEvents();
+    // The picture once the pill's slide and the progress bar are done, as the user sees it settle.
+    if (!waitFor(
+            QStringLiteral("the main screen to settle"),
+            [view] {
+                return !view->progressView()->isRunAnimation() && !view->progressBarLabel()->isVisible();
+            },
+            screenBound))
+        return false;
+    say(QStringLiteral("after disconnecting the screen shows status \"%1\" and the address %2 (%3)")
+            .arg(view->progressView()->stateLabel()->text(), view->ipAddressLabel()->text(),
+                 view->yourAddressLocationLabel()->text()));
     grab(QStringLiteral("main-disconnected-again"));
     return true;
 }
@@ -382,10 +406,14 @@ bool DemoDriver::waitFor(const QString &what, const std::function<bool()> &condi
 
 void DemoDriver::grab(const QString &name)
 {
+    save(m_window->grab(), screenshotPath(name));
+}
+
+QString DemoDriver::screenshotPath(const QString &name)
+{
     const QString file =
         QStringLiteral("%1-%2.png").arg(++m_screenshotCount, 2, 10, QLatin1Char('0')).arg(name);
-    const QString path = QDir(m_screenshotFolder).filePath(file);
-    save(m_window->grab(), path);
+    return QDir(m_screenshotFolder).filePath(file);
 }
 
 void DemoDriver::click(QWidget *widget)

@@ -40,6 +40,8 @@ private:
     bool chooseServerInTrayMenu();
     bool popUpTrayMenu();
     void grabMenu(const QString &name);
+    void grabWithSheet(const QString &name, QWidget *sheet);
+    QString screenshotPath(const QString &name);
     void save(const QPixmap &picture, const QString &path) const;
     bool visitOtherScreens(MainViewController *main);
     bool visitSettingsAndLogs(MainViewController *main);
