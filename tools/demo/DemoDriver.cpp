@@ -68,6 +68,8 @@ void DemoDriver::run()
         QMetaObject::invokeMethod(this, &DemoDriver::didChangeTunnelStatus, Qt::QueuedConnection);
     });
     m_succeeded = m_window != nullptr && QDir().mkpath(m_screenshotFolder) && runSteps();
+    if (!m_succeeded && m_window != nullptr)
+        grab(QStringLiteral("at-failure"));
     printLog();
     say(m_succeeded ? QStringLiteral("result: the tunnel came up and went down again; screens in %1")
                           .arg(m_screenshotFolder)
