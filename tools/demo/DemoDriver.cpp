@@ -37,6 +37,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <tuple>
 
 using namespace std::chrono_literals;
 
@@ -125,9 +126,10 @@ bool DemoDriver::connectTunnel(MainViewController *main)
             [view] { return !view->ipAddressLabel()->text().isEmpty(); }, addressBound))
         return false;
     const QString before = view->ipAddressLabel()->text();
-    waitFor(
-        QStringLiteral("the selected server"),
-        [] { return GlobalVPNService::shared().selectedServerForConnection().has_value(); }, screenBound);
+    // Only for the report: the server picked at random from the list, before the demo picks its own.
+    std::ignore =
+        QTest::qWaitFor([] { return GlobalVPNService::shared().selectedServerForConnection().has_value(); },
+                        static_cast<int>(screenBound.count()));
     say(QStringLiteral("main screen: status \"%1\", server \"%2\", code %3")
             .arg(view->progressView()->stateLabel()->text(),
                  GlobalVPNService::shared().selectedServerForConnection().value_or(ServerModel{}).name,
