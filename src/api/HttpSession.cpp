@@ -1,0 +1,171 @@
+#include "api/HttpSession.h"
+
+#include "api/BackendEnvironment.h"
+#include "api/SharedInstance.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
+
+struct HttpSession::Pending
+{
+    HttpRequest request;
+    QNetworkRequest networkRequest;
+    Completion completion;
+    QByteArray lastBody;
+    int serverErrorRetries = 0;
+    int renewals = 0;
+};
+
+namespace {
+
+TransportError transportErrorOf(const QNetworkReply *reply)
+{
+    // The client never aborts a request itself, so a cancelled transfer is the transfer timeout.
+    const QNetworkReply::NetworkError code = reply->error() == QNetworkReply::OperationCanceledError
+                                                 ? QNetworkReply::TimeoutError
+                                                 : reply->error();
+    return {code, reply->errorString()};
+}
+
+} // namespace
+
+HttpSession::HttpSession(std::unique_ptr<RequestInterceptor> interceptor, QObject *parent)
+    : QObject(parent)
+    , m_interceptor(std::move(interceptor))
+    , m_manager(new QNetworkAccessManager(this))
+{}
+
+HttpSession::~HttpSession() = default;
+
+HttpSession &HttpSession::defaultSession()
+{
+    static HttpSession *const session = SharedInstance::create<HttpSession>([] { return new HttpSession(); });
+    return *session;
+}
+
+void HttpSession::send(HttpRequest request, Completion completion)
+{
+    auto pending = std::make_shared<Pending>();
+    pending->request = std::move(request);
+    pending->completion = std::move(completion);
+
+    QUrl url(pending->request.url, QUrl::StrictMode);
+    if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty()) {
+        const HttpClientError error = HttpClientError::invalidUrl(pending->request.url);
+        QMetaObject::invokeMethod(
+            this,
+            [pending, error] {
+                complete(pending, {std::nullopt, {}, error});
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    if (!pending->request.query.isEmpty()) {
+        url.setQuery(pending->request.query);
+    }
+    QNetworkRequest networkRequest(url);
+    networkRequest.setSslConfiguration(BackendEnvironment::sslConfiguration());
+    networkRequest.setTransferTimeout(static_cast<int>(m_transferTimeout.count()));
+    networkRequest.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    if (pending->request.jsonBody || pending->request.jsonContentType) {
+        networkRequest.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    }
+    pending->networkRequest = networkRequest;
+    QMetaObject::invokeMethod(
+        this, [this, pending] { start(pending); }, Qt::QueuedConnection);
+}
+
+void HttpSession::start(const std::shared_ptr<Pending> &pending)
+{
+    QNetworkRequest attempt = pending->networkRequest;
+    if (m_interceptor) {
+        m_interceptor->adapt(attempt);
+    }
+    const QByteArray body = pending->request.jsonBody.value_or(QByteArray());
+    QNetworkReply *reply = pending->request.jsonBody
+                               ? m_manager->sendCustomRequest(attempt, pending->request.method, body)
+                               : m_manager->sendCustomRequest(attempt, pending->request.method);
+    connect(reply, &QNetworkReply::finished, this, [this, pending, reply] {
+        reply->deleteLater();
+        finished(pending, reply);
+    });
+}
+
+void HttpSession::finished(const std::shared_ptr<Pending> &pending, QNetworkReply *reply)
+{
+    const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!statusAttribute.isValid()) {
+        consultRetrier(pending, std::nullopt, HttpClientError::sessionTaskFailed(transportErrorOf(reply)));
+        return;
+    }
+    const int status = statusAttribute.toInt();
+    pending->lastBody = reply->isReadable() ? reply->readAll() : QByteArray();
+    const auto &range = pending->request.acceptableStatus;
+    if (range && (status < range->first || status > range->second)) {
+        consultRetrier(pending, status, HttpClientError::unacceptableStatusCode(status));
+        return;
+    }
+    // A reply that ends early (the connection closed inside the body) is still a transport failure.
+    if (reply->error() != QNetworkReply::NoError && reply->error() < QNetworkReply::ContentAccessDenied) {
+        consultRetrier(pending, std::nullopt, HttpClientError::sessionTaskFailed(transportErrorOf(reply)));
+        return;
+    }
+    complete(pending, {status, pending->lastBody, std::nullopt});
+}
+
+void HttpSession::consultRetrier(const std::shared_ptr<Pending> &pending, std::optional<int> status,
+                                 HttpClientError error)
+{
+    if (!m_interceptor) {
+        complete(pending, {status, status ? pending->lastBody : QByteArray(), std::move(error)});
+        return;
+    }
+    FailedAttempt attempt{pending->networkRequest, status, error, pending->serverErrorRetries,
+                          pending->renewals};
+    QPointer<HttpSession> self(this);
+    m_interceptor->retry(attempt, [self, pending, status, error](RetryDecision decision) {
+        if (self) {
+            self->apply(pending, status, error, decision);
+        }
+    });
+}
+
+void HttpSession::apply(const std::shared_ptr<Pending> &pending, std::optional<int> status,
+                        const HttpClientError &error, const RetryDecision &decision)
+{
+    const QByteArray body = status ? pending->lastBody : QByteArray();
+    switch (decision.kind) {
+    case RetryDecision::Kind::doNotRetry:
+        complete(pending, {status, body, error});
+        return;
+    case RetryDecision::Kind::doNotRetryWithError:
+        if (const auto *api = std::get_if<ApiErros>(&decision.error)) {
+            complete(pending, {status, body, HttpClientError::retryFailed(*api, error)});
+        } else if (const auto *client = std::get_if<HttpClientError>(&decision.error)) {
+            complete(pending, {status, body, HttpClientError::retryFailed(*client, error)});
+        } else {
+            complete(pending, {status, body, error});
+        }
+        return;
+    case RetryDecision::Kind::retry:
+    case RetryDecision::Kind::retryWithDelay:
+        if (status && *status == 401) {
+            ++pending->renewals;
+        } else {
+            ++pending->serverErrorRetries;
+        }
+        // A precise timer: a coarse one may fire up to 5 % early, and the delay is a promise to the backend.
+        QTimer::singleShot(decision.delay, Qt::PreciseTimer, this, [this, pending] { start(pending); });
+        return;
+    }
+}
+
+void HttpSession::complete(const std::shared_ptr<Pending> &pending, HttpResponse response)
+{
+    if (const Completion completion = std::exchange(pending->completion, nullptr)) {
+        completion(response);
+    }
+}

@@ -1,0 +1,270 @@
+#include "vpn/ServersHelper.h"
+
+#include "api/ServersAPIService.h"
+#include "app/GlobalVPNServiceDelegate.h"
+#include "diagnostics/LogService.h"
+#include "ping/PingManager.h"
+#include "storage/AppSettings.h"
+#include "storage/UserPreferences.h"
+#include "vpn/ServerOrdering.h"
+#include "vpn/VPNHelperDelegate.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+namespace {
+
+// The user-facing description of a stored favourite list that is not a list of servers.
+const QString unreadableFavouritesDescription =
+    QStringLiteral("The data couldn’t be read because it isn’t in the correct format.");
+
+QString nameAndAddress(const ServerModel &server)
+{
+    return server.city + QLatin1Char('/') + server.ip;
+}
+
+std::unique_ptr<QSettings> userDefaults()
+{
+    return AppSettings::open(QString());
+}
+
+} // namespace
+
+ServersHelper::ServersHelper(QObject *parent)
+    : QObject(parent)
+    , m_serversAPIService(new ServersAPIService(this))
+{
+    m_retryTimer.setSingleShot(true);
+    QObject::connect(&m_retryTimer, &QTimer::timeout, this, &ServersHelper::retryFetch);
+}
+
+ServersHelper::~ServersHelper() = default;
+
+void ServersHelper::setStorage(std::shared_ptr<UserPreferences> storage)
+{
+    m_storage = std::move(storage);
+}
+
+void ServersHelper::setRetryDelays(std::chrono::milliseconds first, std::chrono::milliseconds maximum)
+{
+    m_firstRetryDelay = first;
+    m_maximumRetryDelay = std::max(first, maximum);
+    m_nextRetryDelay = first;
+}
+
+void ServersHelper::fetchServers()
+{
+    showProgressWhenNothingCached();
+    const QPointer<ServersHelper> self(this);
+    m_serversAPIService->getServers(
+        ServerConnectType::ipsec_eap,
+        [self](const ServersResponseModel &reply) {
+            if (self) {
+                self->didReceiveServers(reply.data.items);
+            }
+        },
+        [self](NetworkError error) {
+            if (self) {
+                self->didFailFetchingServers(error);
+            }
+        });
+}
+
+void ServersHelper::showProgressWhenNothingCached() const
+{
+    ServersHelperDelegate *orchestrator = delegate();
+    VPNHelperDelegate *coordinator = orchestrator != nullptr ? orchestrator->delegate() : nullptr;
+    GlobalVPNServiceDelegate *mainScreen = coordinator != nullptr ? coordinator->delegate() : nullptr;
+    if (mainScreen != nullptr && coordinator->servers().isEmpty()) {
+        mainScreen->showServerListProgress();
+    }
+}
+
+bool ServersHelper::savedListIsEmpty() const
+{
+    if (!m_storage) {
+        return false;
+    }
+    const std::optional<QList<ServerModel>> saved = m_storage->allSavedServers();
+    return saved && saved->isEmpty();
+}
+
+void ServersHelper::didReceiveServers(const std::optional<QList<ServerModel>> &servers)
+{
+    if (servers && servers->isEmpty() && savedListIsEmpty()) {
+        log(QStringLiteral("received empty server list"));
+        scheduleRetry();
+        return;
+    }
+    m_nextRetryDelay = m_firstRetryDelay;
+    if (m_storage) {
+        m_storage->setAllSavedServers(servers);
+    }
+    for (const ServerModel &favourite : favouriteServers()) {
+        if (!servers || !servers->contains(favourite)) {
+            removeFromFavourites(favourite);
+        }
+    }
+    if (ServersHelperDelegate *orchestrator = delegate()) {
+        orchestrator->didFetchServers();
+    }
+    PingManager::instance().pingAllServersInBackground();
+}
+
+void ServersHelper::didFailFetchingServers(NetworkError error)
+{
+    const QString description = NetworkErrors::errorDescription(error);
+    if (savedListIsEmpty()) {
+        log(QStringLiteral("error while fetching server list - ") + description);
+        scheduleRetry();
+        return;
+    }
+    log(QStringLiteral("error while fetching server list, but we have cached servers - ") + description);
+    if (ServersHelperDelegate *orchestrator = delegate()) {
+        orchestrator->didFetchServers();
+    }
+}
+
+void ServersHelper::scheduleRetry()
+{
+    if (m_retryTimer.isActive()) {
+        return;
+    }
+    m_retryTimer.start(m_nextRetryDelay);
+    m_nextRetryDelay = std::min(m_nextRetryDelay * 2, m_maximumRetryDelay);
+}
+
+void ServersHelper::retryFetch()
+{
+    ServersHelperDelegate *orchestrator = delegate();
+    if (ServersHelper *current = orchestrator != nullptr ? orchestrator->serversHelper() : nullptr) {
+        current->fetchServers();
+    }
+}
+
+std::optional<ServerModel> ServersHelper::selectedServer() const
+{
+    if (!m_storage) {
+        return std::nullopt;
+    }
+    if (const std::optional<ServerModel> stored = m_storage->selectedServer()) {
+        const QList<ServerModel> servers =
+            ServerOrdering::sortedByCity(m_storage->allSavedServers().value_or(QList<ServerModel>()));
+        const auto current = std::find(servers.cbegin(), servers.cend(), *stored);
+        if (current != servers.cend()) {
+            return *current;
+        }
+    }
+    const std::optional<ServerModel> picked = m_storage->randomServer();
+    m_storage->setSelectedServer(picked);
+    return picked;
+}
+
+void ServersHelper::selectServer(const ServerModel &server)
+{
+    const bool automatic = userDefaults()->value(connectVPNWithAutoServerKey, false).toBool();
+    log(QStringLiteral("Successfully set new ") +
+        (automatic ? QStringLiteral("OPTIMAL") : QStringLiteral("CUSTOM")) + QStringLiteral(" server"));
+    log(QStringLiteral("Server name: ") + nameAndAddress(server));
+    log(QStringLiteral("Server ID: ") + QString::number(server.id));
+    if (m_storage) {
+        m_storage->setSelectedServer(server);
+    }
+    ServersHelperDelegate *orchestrator = delegate();
+    if (VPNHelperDelegate *coordinator = orchestrator != nullptr ? orchestrator->delegate() : nullptr) {
+        coordinator->applySelectedServer();
+    }
+}
+
+void ServersHelper::setConnectedServer(const std::optional<ServerModel> &server)
+{
+    if (!server) {
+        if (m_storage) {
+            m_storage->setConnectedServer(std::nullopt);
+        }
+        log(QStringLiteral("successfully set new connected server to NIL"));
+        return;
+    }
+    if (m_storage) {
+        m_storage->setConnectedServer(server);
+    }
+    log(QStringLiteral("successfully set new connected server"));
+    log(QStringLiteral("server name: ") + nameAndAddress(*server));
+    log(QStringLiteral("server ID: ") + QString::number(server->id));
+}
+
+QList<ServerModel> ServersHelper::favouriteServers() const
+{
+    const QVariant stored = userDefaults()->value(favouriteServerListKey);
+    if (!stored.isValid()) {
+        return {};
+    }
+    const std::optional<QList<ServerModel>> favourites = ServerModel::decodeList(stored.toString().toUtf8());
+    if (!favourites) {
+        log(QStringLiteral("error while decoding favorite server list - ") + unreadableFavouritesDescription);
+        return {};
+    }
+    return ServerOrdering::sortedByName(*favourites);
+}
+
+void ServersHelper::addToFavourites(const ServerModel &server)
+{
+    QList<ServerModel> favourites = favouriteServers();
+    favourites.append(server);
+    storeFavourites(favourites, QStringLiteral("server ") + nameAndAddress(server) +
+                                    QStringLiteral(" successfully saved to favorites"));
+}
+
+void ServersHelper::removeFromFavourites(const ServerModel &server)
+{
+    QList<ServerModel> favourites = favouriteServers();
+    favourites.removeAll(server);
+    storeFavourites(favourites, QStringLiteral("server ") + nameAndAddress(server) +
+                                    QStringLiteral(" successfully removed from favorites"));
+}
+
+void ServersHelper::storeFavourites(const QList<ServerModel> &favourites, const QString &doneLine)
+{
+    const std::unique_ptr<QSettings> settings = userDefaults();
+    settings->setValue(favouriteServerListKey, QString::fromUtf8(ServerModel::encodeList(favourites)));
+    settings->sync();
+    log(doneLine);
+}
+
+void ServersHelper::handleConfigResponse(const ConnectionConfigResponseModel &reply,
+                                         const FailureContinuation &failure,
+                                         const SuccessContinuation &success) const
+{
+    if (reply.base.code == 200 && reply.data) {
+        success(reply.data->config);
+        return;
+    }
+    if (reply.base.code == 200) {
+        removeUserDefaults({serverConfigDataKey});
+        failure(std::nullopt);
+        return;
+    }
+    if (reply.base.errors && !reply.base.errors->isEmpty()) {
+        failure(reply.base.errors->constFirst().message);
+        return;
+    }
+    failure(std::nullopt);
+}
+
+void ServersHelper::handleConfigFailure(const FailureContinuation &failure) const
+{
+    removeUserDefaults({serverConfigDataKey, certificateIssuerNameKey, vpnLocalIdentifierKey});
+    failure(std::nullopt);
+}
+
+void ServersHelper::removeUserDefaults(const QStringList &keys) const
+{
+    if (!m_storage) {
+        return;
+    }
+    const std::unique_ptr<QSettings> settings = userDefaults();
+    for (const QString &key : keys) {
+        settings->remove(key);
+    }
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "vpn/VPNConnectionStatus.h"
+
+#include <QString>
+#include <QtGlobal>
+
+#include <functional>
+#include <optional>
+
+class VPNManagerDelegate;
+class VPNSettings;
+
+// The operations the orchestrator uses of a tunnel manager: the system's tunnel status, connect and
+// disconnect, and status reports to a delegate. The client's tunnel manager on the IKE daemon is the
+// one implementation in the application; tests substitute their own to hold a status that the
+// daemon does not keep on demand.
+class TunnelManager
+{
+public:
+    using Completion = std::function<void(const std::optional<QString> &error)>;
+
+    virtual ~TunnelManager() = default;
+
+    // Held weakly when the delegate is a QObject.
+    virtual void setDelegate(VPNManagerDelegate *delegate) = 0;
+
+    // The tunnel's status on the system side; nothing when there is no system configuration object.
+    virtual std::optional<VPNConnectionStatus> connectionStatus() const = 0;
+
+    // The completion runs only when the profile cannot be loaded, saved or re-loaded.
+    virtual void connect(const VPNSettings &settings, Completion completion) = 0;
+    virtual void disconnect() = 0;
+
+protected:
+    TunnelManager() = default;
+    Q_DISABLE_COPY_MOVE(TunnelManager)
+};

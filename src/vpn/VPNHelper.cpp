@@ -1,0 +1,222 @@
+#include "vpn/VPNHelper.h"
+
+#include "api/DebugTrace.h"
+#include "api/ServersAPIService.h"
+#include "app/GlobalVPNServiceDelegate.h"
+#include "app/NotificationCenter.h"
+#include "app/NotificationNames.h"
+#include "diagnostics/AlertPresenter.h"
+#include "diagnostics/LogService.h"
+#include "resources/Localization.h"
+#include "storage/UserPreferences.h"
+#include "vpn/ServersHelper.h"
+#include "vpn/TunnelManager.h"
+#include "vpn/VPNManagerTunnel.h"
+#include "vpn/VPNSettings.h"
+
+#include <QTimer>
+
+namespace {
+
+// The tunnel's status as the orchestrator reports it, from the system side's status.
+VPNManagerStatus mappedStatus(std::optional<VPNConnectionStatus> status)
+{
+    switch (status.value_or(VPNConnectionStatus::invalid)) {
+    case VPNConnectionStatus::invalid:
+    case VPNConnectionStatus::disconnected:
+        return VPNManagerStatus::disconnected;
+    case VPNConnectionStatus::connected:
+        return VPNManagerStatus::connected;
+    case VPNConnectionStatus::disconnecting:
+        return VPNManagerStatus::disconnecting;
+    case VPNConnectionStatus::connecting:
+    case VPNConnectionStatus::reasserting:
+        break;
+    }
+    return VPNManagerStatus::connecting;
+}
+
+// Released on the event loop: the last owner may be a reply handler that is still running.
+std::shared_ptr<ServersHelper> makeServersHelper()
+{
+    return std::shared_ptr<ServersHelper>(new ServersHelper,
+                                          [](ServersHelper *helper) { helper->deleteLater(); });
+}
+
+} // namespace
+
+VPNHelper::VPNHelper(std::shared_ptr<UserPreferences> storage, VPNHelperDelegate *delegate,
+                     std::unique_ptr<TunnelManager> tunnelManager, QObject *parent)
+    : QObject(parent)
+    , m_storage(std::move(storage))
+{
+    m_delegate.reset(delegate);
+    m_vpnManager = tunnelManager ? std::move(tunnelManager) : std::make_unique<VPNManagerTunnel>();
+    m_vpnManager->setDelegate(this);
+    m_serversHelper = makeServersHelper();
+    m_serversHelper->setStorage(m_storage);
+    m_serversHelper->setDelegate(this);
+    m_serversHelper->fetchServers();
+}
+
+VPNHelper::~VPNHelper() = default;
+
+QString VPNHelper::statusName(VPNManagerStatus status)
+{
+    switch (status) {
+    case VPNManagerStatus::connected:
+        return QStringLiteral("connected");
+    case VPNManagerStatus::connecting:
+        return QStringLiteral("connecting");
+    case VPNManagerStatus::disconnected:
+        return QStringLiteral("disconnected");
+    case VPNManagerStatus::disconnecting:
+        return QStringLiteral("disconnecting");
+    case VPNManagerStatus::noCertificate:
+        return QStringLiteral("noCertificate");
+    case VPNManagerStatus::noCertificateSettings:
+        return QStringLiteral("noCertificateSettings");
+    }
+    return QStringLiteral("unknown");
+}
+
+void VPNHelper::didReceiveStatus(VPNManagerStatus status)
+{
+    log(QStringLiteral("received status from VPNManager - ") + statusName(status));
+    recordStatus(status);
+}
+
+void VPNHelper::recordStatus(VPNManagerStatus status)
+{
+    m_vpnStatus = status;
+    VPNHelperDelegate *coordinator = delegate();
+    if (coordinator == nullptr) {
+        return;
+    }
+    if (GlobalVPNServiceDelegate *mainScreen = coordinator->delegate()) {
+        mainScreen->vpnStatusDidChange(status);
+    }
+    NotificationCenter::instance().post(QString(NotificationName::vpnStatus));
+}
+
+void VPNHelper::didFetchServers()
+{
+    const qsizetype count =
+        m_storage ? m_storage->allSavedServers().value_or(QList<ServerModel>()).size() : 0;
+    log(QStringLiteral("received server list - count: ") + QString::number(count));
+    VPNHelperDelegate *coordinator = delegate();
+    if (GlobalVPNServiceDelegate *mainScreen = coordinator != nullptr ? coordinator->delegate() : nullptr) {
+        mainScreen->serverListDidChange();
+    }
+    NotificationCenter::instance().post(QString(NotificationName::newServerList));
+}
+
+void VPNHelper::toggleConnection()
+{
+    if (!m_vpnManager) {
+        return;
+    }
+    if (const std::optional<VPNConnectionStatus> status = m_vpnManager->connectionStatus()) {
+        switch (*status) {
+        case VPNConnectionStatus::connected:
+            if (m_serversHelper) {
+                m_serversHelper->setConnectedServer(std::nullopt);
+            }
+            m_vpnManager->disconnect();
+            return;
+        case VPNConnectionStatus::disconnecting:
+            m_lastSelectedServer = m_serversHelper ? m_serversHelper->selectedServer() : std::nullopt;
+            m_vpnManager->disconnect();
+            QTimer::singleShot(m_retryDelay, this, &VPNHelper::retryIfSelectionUnchanged);
+            return;
+        case VPNConnectionStatus::connecting:
+        case VPNConnectionStatus::reasserting:
+            // A click while the tunnel is coming up cancels it.
+            m_vpnManager->disconnect();
+            return;
+        case VPNConnectionStatus::invalid:
+        case VPNConnectionStatus::disconnected:
+            break;
+        }
+    }
+    m_lastSelectedServer = m_serversHelper ? m_serversHelper->selectedServer() : std::nullopt;
+    if (!m_lastSelectedServer || !m_serversHelper) {
+        return;
+    }
+    requestConfigAndConnect(*m_lastSelectedServer);
+}
+
+void VPNHelper::requestConfigAndConnect(const ServerModel &server)
+{
+    const std::shared_ptr<ServersHelper> helper = m_serversHelper;
+    const QPointer<VPNHelper> self(this);
+    helper->serversAPIService()->getConnectionConfig(
+        [helper, self, server](const ConnectionConfigResponseModel &reply) {
+            helper->handleConfigResponse(
+                reply, &VPNHelper::showConnectionError,
+                [self, server](const ServerConfigModel &config) { connectWithConfig(config, server, self); });
+        },
+        [helper](const ApiError &) { helper->handleConfigFailure(&VPNHelper::showConnectionError); });
+}
+
+void VPNHelper::retryIfSelectionUnchanged()
+{
+    const std::optional<ServerModel> current =
+        m_serversHelper ? m_serversHelper->selectedServer() : std::nullopt;
+    const bool bothPresentAndSame =
+        m_lastSelectedServer && current && m_lastSelectedServer->id == current->id;
+    const bool bothEmpty = !m_lastSelectedServer && !current;
+    if (bothPresentAndSame || bothEmpty) {
+        toggleConnection();
+    }
+}
+
+void VPNHelper::connectWithConfig(const ServerConfigModel &config, const ServerModel &server,
+                                  const QPointer<VPNHelper> &orchestrator)
+{
+    ServersHelper *serversHelper = orchestrator ? orchestrator->serversHelper() : nullptr;
+    const std::optional<ServerModel> selected =
+        serversHelper != nullptr ? serversHelper->selectedServer() : std::nullopt;
+    if (serversHelper != nullptr && selected && selected->id == server.id) {
+        const TunnelManager *tunnel = orchestrator->vpnManager();
+        debugTrace(QStringLiteral("😀 - current VPN status - ") +
+                   statusName(mappedStatus(tunnel != nullptr ? tunnel->connectionStatus() : std::nullopt)));
+        orchestrator->startTunnel(server, config);
+        return;
+    }
+    // The selection changed while the configuration was on its way (or the orchestrator is gone).
+    debugTrace(QStringLiteral("💩 - current selected server - ") +
+               (selected ? selected->ip : QStringLiteral("NULL")));
+}
+
+void VPNHelper::startTunnel(const ServerModel &server, const ServerConfigModel &config)
+{
+    VPNSettings settings;
+    settings.server = server;
+    settings.config = config;
+    if (!m_vpnManager) {
+        return;
+    }
+    const QPointer<VPNHelper> self(this);
+    m_vpnManager->connect(settings, [self, server](const std::optional<QString> &error) {
+        if (self) {
+            self->connectionAttemptDidFinish(error, server);
+        }
+    });
+}
+
+void VPNHelper::connectionAttemptDidFinish(const std::optional<QString> &error, const ServerModel &server)
+{
+    if (error) {
+        log(QStringLiteral("Error while connecting VPN - ") + *error);
+    }
+    if (m_serversHelper) {
+        m_serversHelper->setConnectedServer(server);
+    }
+}
+
+void VPNHelper::showConnectionError(const std::optional<QString> &message)
+{
+    debugTrace(QStringLiteral("💩 - ") + message.value_or(QStringLiteral("NULL")));
+    showAlert(message.value_or(localized(QStringLiteral("connection_error"))), [](AlertResponse) {});
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+// The application's view of the tunnel, reported by the tunnel manager to its delegate.
+enum class VPNManagerStatus : int {
+    connected = 0,
+    connecting = 1,
+    disconnected = 2,
+    disconnecting = 3,
+    noCertificate = 4,
+    noCertificateSettings = 5,
+};

@@ -1,0 +1,52 @@
+#include "LabEnvironment.h"
+
+#include "TestSupport.h"
+
+#include <QProcess>
+
+bool LabEnvironment::load(QString *error)
+{
+    const QString directory = qEnvironmentVariable("ULVEX_LAB_DIR", QStringLiteral("/tmp/ulvex-lab"));
+    const QByteArray content = TestSupport::readFile(directory + QStringLiteral("/lab.env"));
+    if (content.isEmpty()) {
+        *error = QStringLiteral("the VPN lab is not up (no %1/lab.env); run tests/lab/lab up as root")
+                     .arg(directory);
+        return false;
+    }
+    for (const QByteArray &line : content.split('\n')) {
+        const qsizetype separator = line.indexOf('=');
+        if (separator > 0) {
+            m_values.insert(QString::fromUtf8(line.left(separator)),
+                            QString::fromUtf8(line.mid(separator + 1)));
+        }
+    }
+    return true;
+}
+
+QString LabEnvironment::eapPassword() const
+{
+    return QString::fromUtf8(
+        TestSupport::readFile(value(QStringLiteral("ULVEX_LAB_EAP_PASSWORD_FILE"))).trimmed());
+}
+
+bool LabEnvironment::run(const QString &command) const
+{
+    return execute(qEnvironmentVariable("ULVEX_LAB_SCRIPT"), {command}) == 0;
+}
+
+int LabEnvironment::execute(const QString &program, const QStringList &arguments, QString *output,
+                            int timeoutMs)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        return -1;
+    }
+    if (output) {
+        *output = QString::fromUtf8(process.readAll());
+    }
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}

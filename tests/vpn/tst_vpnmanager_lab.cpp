@@ -1,0 +1,335 @@
+#include "LabEnvironment.h"
+#include "app/NotificationCenter.h"
+#include "diagnostics/LogService.h"
+#include "vpn/VPNManager.h"
+#include "vpn/VPNManagerDelegate.h"
+#include "vpn/VPNPasswordStore.h"
+#include "vpn/VPNSettings.h"
+#include "vpn/ViciClient.h"
+
+#include <QHostAddress>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUdpSocket>
+
+#include <map>
+
+namespace {
+
+class StatusRecorder final : public QObject, public VPNManagerDelegate
+{
+    Q_OBJECT
+
+public:
+    void didReceiveStatus(VPNManagerStatus status) override
+    {
+        statuses.append(status);
+        Q_EMIT received(status);
+    }
+
+    QList<VPNManagerStatus> statuses;
+
+Q_SIGNALS:
+    void received(VPNManagerStatus status);
+};
+
+class MemoryPasswordStore final : public VPNPasswordStore
+{
+public:
+    QByteArray replacePassword(const QString &password) override
+    {
+        m_items.clear();
+        const QByteArray reference = QByteArrayLiteral("/item/") + QByteArray::number(++m_counter);
+        m_items[reference] = password;
+        return reference;
+    }
+
+    std::optional<QString> passwordForReference(const QByteArray &reference) override
+    {
+        const auto found = m_items.find(reference);
+        return found == m_items.end() ? std::nullopt : std::optional<QString>(found->second);
+    }
+
+private:
+    std::map<QByteArray, QString> m_items;
+    int m_counter = 0;
+};
+
+} // namespace
+
+// The tunnel manager against a real IKE daemon in the VPN lab (client namespace, real server).
+class TestVPNManagerLab final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void connectBringsTunnelUp();
+    void disconnectTakesTunnelDown();
+    void wrongPasswordEndsDisconnected();
+    void passwordReplacedOnReconnect();
+    void serverDownKeepsConnectingAndDisconnects();
+    void tunnelOutlivesClient();
+    void clientDaemonKilled();
+    void serverRestartReconnects();
+
+private:
+    std::unique_ptr<VPNManager> makeManager();
+    VPNSettings labSettings(const QString &password) const;
+    bool waitForStatus(VPNManagerStatus status, int timeoutMs);
+    bool connectAndWait(const QString &password);
+    bool disconnectAndWait();
+    QString virtualAddress() const;
+    bool logContains(const QString &text) const;
+    // Child SA packet counters of the daemon's SA for the connection (in + out).
+    qint64 tunnelPackets();
+
+    LabEnvironment m_lab;
+    QTemporaryDir m_config;
+    std::unique_ptr<StatusRecorder> m_recorder;
+    std::unique_ptr<VPNManager> m_manager;
+    qsizetype m_logMark = 0;
+};
+
+void TestVPNManagerLab::initTestCase()
+{
+    QString error;
+    if (!m_lab.load(&error)) {
+        QSKIP(qPrintable(error));
+    }
+    QVERIFY(m_config.isValid());
+    qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
+    qputenv("ULVEX_EXTRA_CA", m_lab.value(QStringLiteral("ULVEX_EXTRA_CA")).toUtf8());
+    qputenv("ULVEX_VICI_SOCKET", m_lab.value(QStringLiteral("ULVEX_VICI_SOCKET")).toUtf8());
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+void TestVPNManagerLab::init()
+{
+    m_recorder = std::make_unique<StatusRecorder>();
+    m_logMark = LogService::instance().logs().size();
+}
+
+void TestVPNManagerLab::cleanup()
+{
+    if (m_manager) {
+        disconnectAndWait();
+        m_manager.reset();
+    }
+    m_lab.run(QStringLiteral("start-server"));
+    m_lab.run(QStringLiteral("start-client"));
+}
+
+std::unique_ptr<VPNManager> TestVPNManagerLab::makeManager()
+{
+    auto manager = std::make_unique<VPNManager>(std::make_unique<MemoryPasswordStore>(),
+                                                VPNManager::defaultSocketPath());
+    manager->setDelegate(m_recorder.get());
+    return manager;
+}
+
+VPNSettings TestVPNManagerLab::labSettings(const QString &password) const
+{
+    VPNSettings settings;
+    settings.server.id = 1;
+    settings.server.name = QStringLiteral("Lab");
+    settings.server.ip = m_lab.value(QStringLiteral("ULVEX_LAB_SERVER_IP"));
+    settings.config.ip = settings.server.ip;
+    settings.config.domain = m_lab.value(QStringLiteral("ULVEX_LAB_DOMAIN"));
+    settings.config.username = m_lab.value(QStringLiteral("ULVEX_LAB_EAP_USER"));
+    settings.config.password = password;
+    return settings;
+}
+
+bool TestVPNManagerLab::waitForStatus(VPNManagerStatus status, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired()) {
+        if (!m_recorder->statuses.isEmpty() && m_recorder->statuses.constLast() == status) {
+            return true;
+        }
+        QSignalSpy spy(m_recorder.get(), &StatusRecorder::received);
+        spy.wait(int(std::max<qint64>(1, deadline.remainingTime())));
+    }
+    return !m_recorder->statuses.isEmpty() && m_recorder->statuses.constLast() == status;
+}
+
+bool TestVPNManagerLab::connectAndWait(const QString &password)
+{
+    std::optional<QString> failure;
+    m_manager->connect(labSettings(password),
+                       [&failure](const std::optional<QString> &error) { failure = error; });
+    const bool connected = waitForStatus(VPNManagerStatus::connected, 20000);
+    if (failure) {
+        qWarning("connect failed: %s", qPrintable(*failure));
+    }
+    return connected;
+}
+
+bool TestVPNManagerLab::disconnectAndWait()
+{
+    m_manager->disconnect();
+    return waitForStatus(VPNManagerStatus::disconnected, 15000);
+}
+
+QString TestVPNManagerLab::virtualAddress() const
+{
+    QUdpSocket probe;
+    probe.connectToHost(QHostAddress(m_lab.value(QStringLiteral("ULVEX_LAB_INTERNET_IP"))), 9);
+    return probe.waitForConnected(1000) ? probe.localAddress().toString() : QString();
+}
+
+bool TestVPNManagerLab::logContains(const QString &text) const
+{
+    const QStringList lines = LogService::instance().logs().mid(m_logMark);
+    return std::any_of(lines.cbegin(), lines.cend(),
+                       [&text](const QString &line) { return line.contains(text); });
+}
+
+qint64 TestVPNManagerLab::tunnelPackets()
+{
+    ViciClient client(m_lab.value(QStringLiteral("ULVEX_VICI_SOCKET")));
+    client.start();
+    std::optional<ViciReply> result;
+    ViciMessage arguments;
+    arguments.setValue("ike", "ulvex");
+    client.call("list-sas", arguments, [&result](const ViciReply &reply) { result = reply; });
+    if (!QTest::qWaitFor([&result]() { return result.has_value(); }, 5000) || !result->ok) {
+        return -1;
+    }
+    qint64 packets = 0;
+    for (const ViciMessage &event : result->streamed) {
+        const ViciMessage *ike = event.section("ulvex");
+        const ViciMessage *children = ike ? ike->section("child-sas") : nullptr;
+        if (!children) {
+            continue;
+        }
+        for (const ViciMessage::Entry &child : children->entries()) {
+            packets += child.section.value("packets-in").toLongLong() +
+                       child.section.value("packets-out").toLongLong();
+        }
+    }
+    return packets;
+}
+
+void TestVPNManagerLab::connectBringsTunnelUp()
+{
+    m_manager = makeManager();
+    const QString before = virtualAddress();
+    QVERIFY(connectAndWait(m_lab.eapPassword()));
+    QVERIFY(m_recorder->statuses.contains(VPNManagerStatus::connecting));
+    QVERIFY(m_recorder->statuses.indexOf(VPNManagerStatus::connecting) <
+            m_recorder->statuses.lastIndexOf(VPNManagerStatus::connected));
+    QCOMPARE(m_manager->manager()->status(), VPNConnectionStatus::connected);
+    QVERIFY(m_manager->manager()->isOnDemandEnabled());
+
+    // Traffic to the "internet" now leaves through the tunnel, from the pool address.
+    const QString after = virtualAddress();
+    QCOMPARE(before, m_lab.value(QStringLiteral("ULVEX_LAB_CLIENT_IP")));
+    QVERIFY2(after.startsWith(QStringLiteral("10.99.0.")), qPrintable(after));
+    const qint64 packetsBefore = tunnelPackets();
+    QCOMPARE(
+        LabEnvironment::execute(QStringLiteral("ping"),
+                                {QStringLiteral("-c"), QStringLiteral("2"), QStringLiteral("-W"),
+                                 QStringLiteral("2"), m_lab.value(QStringLiteral("ULVEX_LAB_INTERNET_IP"))}),
+        0);
+    QVERIFY(tunnelPackets() >= packetsBefore + 4);
+}
+
+void TestVPNManagerLab::disconnectTakesTunnelDown()
+{
+    m_manager = makeManager();
+    QVERIFY(connectAndWait(m_lab.eapPassword()));
+    m_recorder->statuses.clear();
+    QVERIFY(disconnectAndWait());
+    QCOMPARE(m_recorder->statuses.first(), VPNManagerStatus::disconnecting);
+    QVERIFY(!m_manager->manager()->isOnDemandEnabled());
+    QCOMPARE(tunnelPackets(), 0);
+    QCOMPARE(virtualAddress(), m_lab.value(QStringLiteral("ULVEX_LAB_CLIENT_IP")));
+}
+
+void TestVPNManagerLab::wrongPasswordEndsDisconnected()
+{
+    m_manager = makeManager();
+    m_manager->connect(labSettings(QStringLiteral("not-the-password")),
+                       [](const std::optional<QString> &) {});
+    QVERIFY(waitForStatus(VPNManagerStatus::connecting, 5000));
+    QVERIFY(waitForStatus(VPNManagerStatus::disconnected, 20000));
+    QVERIFY(logContains(QStringLiteral("error starting VPN tunnel - ")));
+}
+
+void TestVPNManagerLab::passwordReplacedOnReconnect()
+{
+    m_manager = makeManager();
+    m_manager->connect(labSettings(QStringLiteral("not-the-password")),
+                       [](const std::optional<QString> &) {});
+    QVERIFY(waitForStatus(VPNManagerStatus::connecting, 5000));
+    QVERIFY(waitForStatus(VPNManagerStatus::disconnected, 20000));
+    QVERIFY(connectAndWait(m_lab.eapPassword()));
+}
+
+void TestVPNManagerLab::serverDownKeepsConnectingAndDisconnects()
+{
+    QVERIFY(m_lab.run(QStringLiteral("stop-server")));
+    m_manager = makeManager();
+    m_manager->connect(labSettings(m_lab.eapPassword()), [](const std::optional<QString> &) {});
+    QVERIFY(waitForStatus(VPNManagerStatus::connecting, 5000));
+    // No event comes for an unreachable server: it stays connecting, and a disconnect is bounded.
+    QVERIFY(!waitForStatus(VPNManagerStatus::disconnected, 4000));
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY(disconnectAndWait());
+    qInfo("disconnect from an unreachable server took %lld ms", timer.elapsed());
+}
+
+void TestVPNManagerLab::tunnelOutlivesClient()
+{
+    m_manager = makeManager();
+    QVERIFY(connectAndWait(m_lab.eapPassword()));
+    m_manager.reset();
+    QVERIFY(tunnelPackets() >= 0);
+    QVERIFY(virtualAddress().startsWith(QStringLiteral("10.99.0.")));
+
+    // A new run finds the tunnel connected without connecting again.
+    m_recorder->statuses.clear();
+    m_manager = makeManager();
+    QVERIFY(waitForStatus(VPNManagerStatus::connected, 10000));
+    QVERIFY(!m_recorder->statuses.contains(VPNManagerStatus::connecting));
+}
+
+void TestVPNManagerLab::clientDaemonKilled()
+{
+    m_manager = makeManager();
+    QVERIFY(connectAndWait(m_lab.eapPassword()));
+    QVERIFY(m_lab.run(QStringLiteral("kill-client")));
+    QVERIFY(waitForStatus(VPNManagerStatus::disconnected, 10000));
+    QVERIFY(logContains(QStringLiteral("lost the connection to the IKE daemon - ")));
+
+    // While it is away, a connect fails with the reason; when it is back, the tunnel comes back.
+    std::optional<QString> failure;
+    m_manager->connect(labSettings(m_lab.eapPassword()),
+                       [&failure](const std::optional<QString> &error) { failure = error; });
+    QTRY_VERIFY_WITH_TIMEOUT(failure.has_value(), 5000);
+    QVERIFY2(failure->contains(QStringLiteral("cannot be reached")), qPrintable(*failure));
+    QVERIFY(m_lab.run(QStringLiteral("start-client")));
+    QVERIFY(waitForStatus(VPNManagerStatus::connected, 20000));
+}
+
+void TestVPNManagerLab::serverRestartReconnects()
+{
+    m_manager = makeManager();
+    QVERIFY(connectAndWait(m_lab.eapPassword()));
+    QVERIFY(m_lab.run(QStringLiteral("kill-server")));
+    // Dead peer detection notices the silent server, and on-demand keeps trying.
+    QVERIFY(waitForStatus(VPNManagerStatus::connecting, 90000));
+    QVERIFY(m_lab.run(QStringLiteral("start-server")));
+    QVERIFY(waitForStatus(VPNManagerStatus::connected, 60000));
+}
+
+QTEST_GUILESS_MAIN(TestVPNManagerLab)
+#include "tst_vpnmanager_lab.moc"
