@@ -3,6 +3,7 @@
 #include "resources/NamedColors.h"
 #include "resources/NamedImages.h"
 
+#include <QFocusEvent>
 #include <QPainter>
 
 ImageButton::ImageButton(const QString &imageName, QWidget *parent)
@@ -29,10 +30,23 @@ void ImageButton::paintEvent(QPaintEvent *)
     if (isDown())
         painter.setOpacity(0.6);
     painter.drawPixmap(imageRect, NamedImages::pixmap(m_imageName, imageSize, devicePixelRatioF()));
-    if (hasFocus()) {
+    if (hasFocus() && m_keyboardFocus) {
         painter.setOpacity(1.0);
         painter.setPen(QPen(NamedColors::color(NamedColors::accentName), 2));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 8, 8);
     }
+}
+
+void ImageButton::focusInEvent(QFocusEvent *event)
+{
+    m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason ||
+                      event->reason() == Qt::ShortcutFocusReason;
+    QAbstractButton::focusInEvent(event);
+}
+
+void ImageButton::focusOutEvent(QFocusEvent *event)
+{
+    m_keyboardFocus = false;
+    QAbstractButton::focusOutEvent(event);
 }

@@ -34,7 +34,7 @@ void configureScreenTable(ClickableTableView *table, int rowHeight)
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    table->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     table->verticalScrollBar()->setStyleSheet(scrollerStyle());
     table->verticalScrollBar()->setSingleStep(rowHeight / 2);
     table->setAutoFillBackground(false);

@@ -1,6 +1,7 @@
 #include "CustomUI/ClickableTableView.h"
 #include "Modules/ServerListScreen/ServersViewController.h"
 #include "Modules/ServerListScreen/View/ServersView.h"
+#include "NavigationController/VelNavigationController.h"
 #include "ScreenFixtures.h"
 #include "app/GlobalVPNService.h"
 #include "storage/AppSettings.h"
@@ -136,6 +137,16 @@ void BenchServersScreen::openWithFiveThousandCachedServers()
         window.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+    // The part of an opening that is the coordinator's: reading and sorting the cached list.
+    QList<qint64> listNanoseconds;
+    for (int round = 0; round < rounds; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        const QList<ServerModel> servers = m_service->servers();
+        listNanoseconds.append(timer.nsecsElapsed());
+        QCOMPARE(servers.size(), cachedServers);
+    }
+    std::sort(listNanoseconds.begin(), listNanoseconds.end());
     std::sort(openings.begin(), openings.end(),
               [](const Opening &a, const Opening &b) { return a.nanoseconds < b.nanoseconds; });
     const Opening &median = openings.at(rounds / 2);
@@ -148,6 +159,8 @@ void BenchServersScreen::openWithFiveThousandCachedServers()
                              .arg(median.nanoseconds / 1e6, 0, 'f', 1)
                              .arg(openings.first().nanoseconds / 1e6, 0, 'f', 1)
                              .arg(openings.last().nanoseconds / 1e6, 0, 'f', 1);
+    qInfo().noquote() << QStringLiteral("  of which the coordinator's sorted list: median %1 ms")
+                             .arg(listNanoseconds.at(rounds / 2) / 1e6, 0, 'f', 1);
     qInfo().noquote() << QStringLiteral(
                              "  memory added while open (median round): heap %1 MiB, resident %2 MiB")
                              .arg(mebibytes(median.heapAdded), mebibytes(median.residentAdded));

@@ -4,6 +4,7 @@
 #include "Modules/ServerListScreen/ServersViewController.h"
 #include "Modules/ServerListScreen/View/ServersView.h"
 #include "Modules/SettingsScreen/SettingsViewController.h"
+#include "NavigationController/VelNavigationController.h"
 #include "ScreenFixtures.h"
 #include "app/GlobalVPNService.h"
 #include "diagnostics/LogService.h"

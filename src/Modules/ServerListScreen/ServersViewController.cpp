@@ -186,9 +186,10 @@ void ServersViewController::buildVisibleRows()
     const int firstVisible = std::max(0, table->rowAt(0));
     const int lastVisibleAt = table->rowAt(table->viewport()->height() - 1);
     // Below the last row there is no row: the rows that fit the viewport end the range.
-    const int lastVisible = lastVisibleAt >= 0 ? lastVisibleAt
-                                               : std::min(lastRow, firstVisible + table->viewport()->height()
-                                                                                      / ServersView::rowHeight + 1);
+    const int lastVisible =
+        lastVisibleAt >= 0
+            ? lastVisibleAt
+            : std::min(lastRow, firstVisible + table->viewport()->height() / ServersView::rowHeight + 1);
     const int first = std::max(0, firstVisible - offscreenRowsKept);
     const int last = std::min(lastRow, lastVisible + offscreenRowsKept);
 
