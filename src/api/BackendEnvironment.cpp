@@ -1,6 +1,7 @@
 #include "api/BackendEnvironment.h"
 
 #include <QSslCertificate>
+#include <QUrl>
 #include <QtGlobal>
 
 #include <cstdio>
@@ -11,6 +12,12 @@ QString readBaseUrl()
 {
     QString url = qEnvironmentVariable("ULVEX_API_BASE_URL");
     if (url.isEmpty()) {
+        return QString(BackendEnvironment::builtInBaseUrl);
+    }
+    // Tokens and credentials travel on this origin: only an https origin with a host is taken.
+    const QUrl parsed(url, QUrl::StrictMode);
+    if (!parsed.isValid() || parsed.scheme() != QLatin1StringView("https") || parsed.host().isEmpty()) {
+        std::fprintf(stderr, "ULVEX_API_BASE_URL: not an https origin, using the built-in backend\n");
         return QString(BackendEnvironment::builtInBaseUrl);
     }
     while (url.endsWith(QLatin1Char('/'))) {

@@ -11,8 +11,8 @@ namespace BackendEnvironment {
 // The built-in backend origin: scheme https, no trailing slash.
 inline constexpr QLatin1StringView builtInBaseUrl{"https://api.ulvex.com"};
 
-// The origin every service uses: ULVEX_API_BASE_URL when set (a trailing slash is dropped), else
-// the built-in one. Read once per process.
+// The origin every service uses: ULVEX_API_BASE_URL when it is an https URL (a trailing slash is
+// dropped), else the built-in one. Read once per process.
 QString baseUrl();
 
 // The system's TLS defaults plus the CAs of ULVEX_EXTRA_CA, loaded once per process.

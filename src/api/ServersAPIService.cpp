@@ -26,17 +26,9 @@ std::optional<ServerModel> selectedServer()
 } // namespace
 
 ServersAPIService::ServersAPIService(QObject *parent)
-    : ServersAPIService(nullptr, parent)
-{}
-
-ServersAPIService::ServersAPIService(NetworkHelper *helper, QObject *parent)
     : QObject(parent)
-    , api(helper != nullptr ? helper : new NetworkHelper(this))
-{
-    if (api->parent() == nullptr) {
-        api->setParent(this);
-    }
-}
+    , api(new NetworkHelper(this))
+{}
 
 void ServersAPIService::setSelectedServerSource(SelectedServerSource source)
 {

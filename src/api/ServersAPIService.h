@@ -31,7 +31,6 @@ public:
     using SelectedServerSource = std::function<std::optional<ServerModel>()>;
 
     explicit ServersAPIService(QObject *parent = nullptr);
-    ServersAPIService(NetworkHelper *api, QObject *parent);
 
     NetworkHelper *const api;
 

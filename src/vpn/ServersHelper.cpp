@@ -97,6 +97,8 @@ void ServersHelper::didReceiveServers(const std::optional<QList<ServerModel>> &s
         scheduleRetry();
         return;
     }
+    // A list arrived: the backend is reachable again, so no retry is owed.
+    m_retryTimer.stop();
     m_nextRetryDelay = m_firstRetryDelay;
     if (m_storage) {
         m_storage->setAllSavedServers(servers);

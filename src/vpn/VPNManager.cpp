@@ -2,8 +2,8 @@
 
 #include "diagnostics/LogService.h"
 #include "resources/Localization.h"
+#include "storage/UserPreferences.h"
 #include "vpn/VPNManagerDelegate.h"
-#include "vpn/VPNPasswordStore.h"
 #include "vpn/VPNSettings.h"
 #include "vpn/ViciClient.h"
 
@@ -11,6 +11,7 @@
 #include <QSslCertificate>
 #include <QSslConfiguration>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -38,6 +39,7 @@ std::optional<QString> commandError(const ViciReply &reply)
     return std::nullopt;
 }
 
+// Each certificate once (the system's store lists many twice), as DER, the daemon's cheapest form.
 QList<QByteArray> certificatesAsDer(const QList<QSslCertificate> &certificates)
 {
     QList<QByteArray> der;
@@ -45,6 +47,8 @@ QList<QByteArray> certificatesAsDer(const QList<QSslCertificate> &certificates)
     for (const QSslCertificate &certificate : certificates) {
         der.append(certificate.toDer());
     }
+    std::sort(der.begin(), der.end());
+    der.erase(std::unique(der.begin(), der.end()), der.end());
     return der;
 }
 
@@ -83,9 +87,9 @@ QString VPNManager::defaultSocketPath()
     return configured.isEmpty() ? defaultViciSocket : configured;
 }
 
-VPNManager::VPNManager(std::unique_ptr<VPNPasswordStore> passwordStore, const QString &socketPath)
+VPNManager::VPNManager(const QString &socketPath)
     : m_context(std::make_unique<QObject>())
-    , m_passwordStore(std::move(passwordStore))
+    , m_userPreferences(std::make_unique<UserPreferences>())
     , m_client(new ViciClient(socketPath, m_context.get()))
 {
     m_poll.setInterval(pollInterval);
@@ -174,7 +178,7 @@ void VPNManager::writeProfile(const VPNSettings &settings, Completion completion
     profile.localIdentifier = settings.config.domain;
     profile.serverAddress = settings.config.ip;
     profile.username = settings.config.username;
-    profile.passwordReference = m_passwordStore->replacePassword(settings.config.password);
+    profile.passwordReference = storePassword(settings.config.password);
     profile.localizedDescription = localized(QStringLiteral("app_name"));
     profile.onDemandEnabled = true;
     profile.isEnabled = true;
@@ -247,11 +251,33 @@ void VPNManager::saveToPreferences(const VPNProfile &profile, Done done)
         profile.save(settings);
         m_profile = profile;
     }
-    m_client->call("load-conn", profile.connectionMessage(trustedCaCertificates()),
-                   [this, done](const ViciReply &reply) {
-                       updateStatus();
-                       done(commandError(reply));
-                   });
+    const ViciMessage message = profile.connectionMessage(trustedCaCertificates());
+    if (m_loadedConnection != message) {
+        loadConnection(message, std::move(done));
+        return;
+    }
+    // The daemon parses every trusted CA again on each load; skip it when it already holds exactly
+    // this connection.
+    m_client->call("get-conns", {}, [this, message, done](const ViciReply &reply) {
+        if (reply.ok && reply.message.list("conns").contains(connectionName)) {
+            done(std::nullopt);
+            return;
+        }
+        loadConnection(message, done);
+    });
+}
+
+void VPNManager::loadConnection(const ViciMessage &message, Done done)
+{
+    m_loadedConnection.reset();
+    m_client->call("load-conn", message, [this, message, done](const ViciReply &reply) {
+        const std::optional<QString> error = commandError(reply);
+        if (!error) {
+            m_loadedConnection = message;
+        }
+        updateStatus();
+        done(error);
+    });
 }
 
 void VPNManager::startVPNTunnel()
@@ -284,10 +310,7 @@ void VPNManager::loadSecretAndInitiate(bool logFailures)
         fail(QStringLiteral("there is no VPN profile"));
         return;
     }
-    const std::optional<QString> password =
-        m_profile->passwordReference.isEmpty()
-            ? std::nullopt
-            : m_passwordStore->passwordForReference(m_profile->passwordReference);
+    const std::optional<QString> password = storedPassword();
     if (!password) {
         fail(QStringLiteral("the VPN password could not be read from the secret store"));
         return;
@@ -304,6 +327,25 @@ void VPNManager::loadSecretAndInitiate(bool logFailures)
                            }
                        });
                    });
+}
+
+// The keychain sequence: remove any earlier item, store the new password, read the reference back.
+QByteArray VPNManager::storePassword(const QString &password)
+{
+    KeychainWrapper &keychain = m_userPreferences->keychainWrapper();
+    keychain.removeValue(passwordKey);
+    keychain.setString(password, passwordKey);
+    return keychain.persistentReference(passwordKey).value_or(QByteArray());
+}
+
+std::optional<QString> VPNManager::storedPassword() const
+{
+    if (!m_profile || m_profile->passwordReference.isEmpty()) {
+        return std::nullopt;
+    }
+    const auto data =
+        m_userPreferences->keychainWrapper().dataForPersistentReference(m_profile->passwordReference);
+    return data ? std::optional<QString>(QString::fromUtf8(*data)) : std::nullopt;
 }
 
 void VPNManager::initiate()
@@ -334,6 +376,7 @@ void VPNManager::terminate()
 
 void VPNManager::onDaemonAvailability(bool available)
 {
+    m_loadedConnection.reset();
     if (!available) {
         const bool firstLoad = !m_loaded;
         m_loaded = true;
@@ -377,9 +420,9 @@ void VPNManager::restoreProfile()
             keepUp();
             return;
         }
-        m_client->call("load-conn", m_profile->connectionMessage(trustedCaCertificates()),
-                       [keepUp](const ViciReply &loadReply) {
-                           if (const auto error = commandError(loadReply)) {
+        loadConnection(m_profile->connectionMessage(trustedCaCertificates()),
+                       [keepUp](const std::optional<QString> &error) {
+                           if (error) {
                                log(QStringLiteral("error loading VPN manager preferences - ") + *error);
                            }
                            keepUp();
@@ -426,7 +469,9 @@ void VPNManager::refresh(std::function<void()> then)
     }
     m_refreshing = true;
     ViciMessage arguments;
-    arguments.setValue("ike", connectionName).setValue("noblock", "yes");
+    // Blocking mode: an SA that is busy (for instance while its up event is being raised) is listed
+    // once it is free again, instead of being left out.
+    arguments.setValue("ike", connectionName);
     m_client->call("list-sas", arguments, [this](const ViciReply &reply) {
         m_refreshing = false;
         applySas(reply);

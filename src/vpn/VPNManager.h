@@ -2,6 +2,7 @@
 
 #include "vpn/VPNConnection.h"
 #include "vpn/VPNProfile.h"
+#include "vpn/ViciMessage.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -14,9 +15,8 @@
 #include <optional>
 
 class ViciClient;
-class ViciMessage;
+class UserPreferences;
 class VPNManagerDelegate;
-class VPNPasswordStore;
 class VPNSettings;
 struct ViciReply;
 
@@ -39,8 +39,10 @@ public:
     // The control socket: ULVEX_VICI_SOCKET when set, else the daemon's standard path.
     static QString defaultSocketPath();
 
-    VPNManager();
-    VPNManager(std::unique_ptr<VPNPasswordStore> passwordStore, const QString &socketPath);
+    // The item of the keychain that holds the EAP password.
+    static inline const QString passwordKey = QStringLiteral("KEYCHAIN_VPN_PASSWORD_KEY");
+
+    explicit VPNManager(const QString &socketPath = defaultSocketPath());
     ~VPNManager();
 
     // Held weakly when the delegate is a QObject.
@@ -66,6 +68,7 @@ private:
 
     void loadFromPreferences(Done done);
     void saveToPreferences(const VPNProfile &profile, Done done);
+    void loadConnection(const ViciMessage &message, Done done);
     void startVPNTunnel();
     void stopVPNTunnel();
 
@@ -78,12 +81,15 @@ private:
     void initiate();
     void terminate();
     void loadSecretAndInitiate(bool logFailures);
+    QByteArray storePassword(const QString &password);
+    std::optional<QString> storedPassword() const;
     void attemptFailed(const QString &reason);
     void updateStatus();
     VPNConnectionStatus derivedStatus() const;
 
     std::unique_ptr<QObject> m_context;
-    std::unique_ptr<VPNPasswordStore> m_passwordStore;
+    // A cache object of its own, used only for its keychain wrapper.
+    std::unique_ptr<UserPreferences> m_userPreferences;
     ViciClient *m_client = nullptr;
     VPNManagerDelegate *m_delegate = nullptr;
     QPointer<QObject> m_delegateObject;
@@ -91,6 +97,8 @@ private:
 
     VPNConnection m_connection;
     std::optional<VPNProfile> m_profile;
+    // What this client last loaded into the daemon as the connection, while the daemon stays up.
+    std::optional<ViciMessage> m_loadedConnection;
     bool m_loaded = false;
     bool m_wantUp = false;
     bool m_terminating = false;

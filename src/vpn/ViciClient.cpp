@@ -58,7 +58,9 @@ ViciClient::~ViciClient()
 void ViciClient::start()
 {
     if (m_state == State::idle) {
-        openConnections();
+        m_state = State::connecting;
+        // From the event loop, so the owner hears the first outcome through its connections.
+        QMetaObject::invokeMethod(this, &ViciClient::openConnections, Qt::QueuedConnection);
     }
 }
 
@@ -83,6 +85,8 @@ void ViciClient::openConnections()
     m_eventRegistrations = 0;
     m_command->open(m_socketPath);
     m_events->open(m_socketPath);
+    // A daemon that accepts but never confirms the registrations must not keep commands waiting.
+    m_commandTimeout.start();
 }
 
 void ViciClient::onCommandOpened()
@@ -170,7 +174,9 @@ void ViciClient::updateAvailability()
     if (!ready || m_state == State::available) {
         return;
     }
+    m_commandTimeout.stop();
     m_state = State::available;
+    m_outageReported = false;
     m_unavailableReason.clear();
     m_available = true;
     Q_EMIT availabilityChanged(true);
@@ -206,13 +212,19 @@ void ViciClient::finishCurrent(const ViciReply &reply)
 
 void ViciClient::onCommandTimeout()
 {
+    if (m_state == State::connecting) {
+        onConnectionClosed(
+            QStringLiteral("the IKE daemon did not confirm the event registrations within %1 s")
+                .arg(QString::number(m_commandTimeout.interval() / 1000.0)));
+        return;
+    }
     if (!m_busy) {
         return;
     }
     const QString command = QString::fromLatin1(m_queue.front().packet.name);
     const QString reason = QStringLiteral("the IKE daemon did not answer \"%1\" within %2 s")
                                .arg(command)
-                               .arg(m_commandTimeout.interval() / 1000);
+                               .arg(QString::number(m_commandTimeout.interval() / 1000.0));
     log(QStringLiteral("VICI: %1; reconnecting").arg(reason));
     // Without sequence numbers a late answer could not be told apart from the next one: start over.
     onConnectionClosed(reason);
@@ -224,7 +236,10 @@ void ViciClient::onConnectionClosed(const QString &reason)
     m_events->close();
     const QString fullReason =
         QStringLiteral("the IKE daemon cannot be reached at %1: %2").arg(m_socketPath, reason);
-    const bool changed = m_state != State::unavailable;
+    // Told once per outage: when the daemon goes away, or when the first attempt after start fails;
+    // the retries that follow stay quiet until it is back.
+    const bool changed = m_state == State::available || !m_outageReported;
+    m_outageReported = true;
     m_state = State::unavailable;
     m_available = false;
     m_unavailableReason = fullReason;

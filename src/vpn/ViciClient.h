@@ -2,6 +2,7 @@
 
 #include "vpn/ViciMessage.h"
 #include "vpn/ViciPacket.h"
+#include "vpn/ViciReply.h"
 
 #include <QByteArray>
 #include <QList>
@@ -13,16 +14,6 @@
 #include <functional>
 
 class ViciConnection;
-
-// The result of one command: the response message, or why there is none.
-struct ViciReply
-{
-    bool ok = false;
-    QString error;
-    ViciMessage message;
-    // Events the daemon streamed on the command connection while the command ran (list-sas).
-    QList<ViciMessage> streamed;
-};
 
 // Client of the IKE daemon's control socket. It keeps two connections on the main event loop: one
 // for commands, which the protocol lets carry one outstanding request at a time (they queue here),
@@ -93,6 +84,7 @@ private:
     int m_commandRegistrations = 0;
     int m_eventRegistrations = 0;
     bool m_available = false;
+    bool m_outageReported = false;
     QString m_unavailableReason;
     QTimer m_reconnect;
     QTimer m_commandTimeout;

@@ -83,12 +83,29 @@ void ViciConnection::fail(const QString &reason)
     Q_EMIT closed(QStringLiteral("malformed data from the IKE daemon (%1)").arg(reason));
 }
 
-void ViciConnection::onSocketError(QLocalSocket::LocalSocketError)
+void ViciConnection::onSocketError(QLocalSocket::LocalSocketError error)
 {
     if (!m_socket) {
         return;
     }
-    const QString reason = m_socket->errorString();
+    QString reason;
+    switch (error) {
+    case QLocalSocket::ServerNotFoundError:
+        reason = QStringLiteral("no control socket there (is the IKE daemon running?)");
+        break;
+    case QLocalSocket::ConnectionRefusedError:
+        reason = QStringLiteral("connection refused (the IKE daemon is not running)");
+        break;
+    case QLocalSocket::SocketAccessError:
+        reason = QStringLiteral("permission denied (the control socket is only for root)");
+        break;
+    case QLocalSocket::PeerClosedError:
+        reason = QStringLiteral("the IKE daemon closed the connection");
+        break;
+    default:
+        reason = m_socket->errorString();
+        break;
+    }
     close();
     Q_EMIT closed(reason);
 }

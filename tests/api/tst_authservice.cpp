@@ -5,6 +5,7 @@
 #include "SandboxBackend.h"
 #include "TestSupport.h"
 #include "api/AuthService.h"
+#include "api/HttpSession.h"
 
 #include <QJsonArray>
 #include <QStandardPaths>
@@ -13,6 +14,8 @@
 #include <QThread>
 
 #include <memory>
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -54,6 +57,7 @@ private Q_SLOTS:
     void loginWithCode_data();
     void loginWithCode();
     void loginSendsDeviceIdentity();
+    void loginThatNeverAnswersTimesOut();
     void callFromWorkerThreadAnswersOnMainThread();
     void refreshTokens_data();
     void refreshTokens();
@@ -290,6 +294,23 @@ void TestAuthService::loginSendsDeviceIdentity()
     QCOMPARE(device.value(QLatin1StringView("os")).toString(), QStringLiteral("linux"));
     QCOMPARE(device.value(QLatin1StringView("application_type")).toString(),
              QStringLiteral("native-application"));
+}
+
+void TestAuthService::loginThatNeverAnswersTimesOut()
+{
+    HttpSession::defaultSession().setTransferTimeout(300ms);
+    QVERIFY(m_backend.addFault(
+        QJsonObject{{QStringLiteral("path"), tokenPath}, {QStringLiteral("delay_ms"), 30'000}}));
+    std::optional<HttpClientError> error;
+    AuthService::shared().loginWithCode(
+        demoCode, [](const LoginResponseModel &) { QFAIL("the backend never answered"); },
+        [&](const HttpClientError &failure) { error = failure; });
+    QTRY_VERIFY_WITH_TIMEOUT(error.has_value(), 10'000);
+    HttpSession::defaultSession().setTransferTimeout(HttpSession::defaultTransferTimeout);
+
+    QCOMPARE(error->kind, HttpClientError::Kind::sessionTaskFailed);
+    QCOMPARE(error->transport.code, QNetworkReply::TimeoutError);
+    QCOMPARE(m_backend.requests(tokenPath).size(), 1);
 }
 
 void TestAuthService::callFromWorkerThreadAnswersOnMainThread()

@@ -1,20 +1,20 @@
 #include "LabEnvironment.h"
+#include "TestSupport.h"
 #include "app/NotificationCenter.h"
 #include "diagnostics/LogService.h"
+#include "storage/UserPreferences.h"
 #include "vpn/VPNManager.h"
 #include "vpn/VPNManagerDelegate.h"
-#include "vpn/VPNPasswordStore.h"
 #include "vpn/VPNSettings.h"
 #include "vpn/ViciClient.h"
 
+#include <QDirIterator>
 #include <QHostAddress>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUdpSocket>
-
-#include <map>
 
 namespace {
 
@@ -33,28 +33,6 @@ public:
 
 Q_SIGNALS:
     void received(VPNManagerStatus status);
-};
-
-class MemoryPasswordStore final : public VPNPasswordStore
-{
-public:
-    QByteArray replacePassword(const QString &password) override
-    {
-        m_items.clear();
-        const QByteArray reference = QByteArrayLiteral("/item/") + QByteArray::number(++m_counter);
-        m_items[reference] = password;
-        return reference;
-    }
-
-    std::optional<QString> passwordForReference(const QByteArray &reference) override
-    {
-        const auto found = m_items.find(reference);
-        return found == m_items.end() ? std::nullopt : std::optional<QString>(found->second);
-    }
-
-private:
-    std::map<QByteArray, QString> m_items;
-    int m_counter = 0;
 };
 
 } // namespace
@@ -127,8 +105,7 @@ void TestVPNManagerLab::cleanup()
 
 std::unique_ptr<VPNManager> TestVPNManagerLab::makeManager()
 {
-    auto manager = std::make_unique<VPNManager>(std::make_unique<MemoryPasswordStore>(),
-                                                VPNManager::defaultSocketPath());
+    auto manager = std::make_unique<VPNManager>();
     manager->setDelegate(m_recorder.get());
     return manager;
 }
@@ -239,6 +216,13 @@ void TestVPNManagerLab::connectBringsTunnelUp()
                                  QStringLiteral("2"), m_lab.value(QStringLiteral("ULVEX_LAB_INTERNET_IP"))}),
         0);
     QVERIFY(tunnelPackets() >= packetsBefore + 4);
+
+    // The password lives in the keychain only: not in the settings, not in the log.
+    QDirIterator files(m_config.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QVERIFY(!TestSupport::readFile(files.next()).contains(m_lab.eapPassword().toUtf8()));
+    }
+    QVERIFY(!logContains(m_lab.eapPassword()));
 }
 
 void TestVPNManagerLab::disconnectTakesTunnelDown()
@@ -271,6 +255,9 @@ void TestVPNManagerLab::passwordReplacedOnReconnect()
     QVERIFY(waitForStatus(VPNManagerStatus::connecting, 5000));
     QVERIFY(waitForStatus(VPNManagerStatus::disconnected, 20000));
     QVERIFY(connectAndWait(m_lab.eapPassword()));
+    UserPreferences preferences;
+    QCOMPARE(preferences.keychainWrapper().allKeys(), QStringList{VPNManager::passwordKey});
+    QCOMPARE(preferences.keychainWrapper().stringValue(VPNManager::passwordKey), m_lab.eapPassword());
 }
 
 void TestVPNManagerLab::serverDownKeepsConnectingAndDisconnects()

@@ -1,0 +1,267 @@
+#include "vpn/VPNProfile.h"
+#include "vpn/ViciCodec.h"
+#include "vpn/ViciFrameReader.h"
+
+#include <QTest>
+
+namespace {
+
+QByteArray bytes(std::initializer_list<int> values)
+{
+    QByteArray result;
+    for (const int value : values) {
+        result.append(char(value));
+    }
+    return result;
+}
+
+QByteArray text(const char *value)
+{
+    return QByteArray(value);
+}
+
+// The example tree of the protocol's documentation and its documented encoding.
+ViciMessage documentedMessage()
+{
+    ViciMessage subSection;
+    subSection.setValue("key2", "value2");
+    ViciMessage section;
+    section.setSection("sub-section", subSection).setList("list1", {"item1", "item2"});
+    ViciMessage message;
+    message.setValue("key1", "value1").setSection("section1", section);
+    return message;
+}
+
+QByteArray documentedEncoding()
+{
+    return bytes({3, 4}) + text("key1") + bytes({0, 6}) + text("value1") + bytes({1, 8}) + text("section1") +
+           bytes({1, 11}) + text("sub-section") + bytes({3, 4}) + text("key2") + bytes({0, 6}) +
+           text("value2") + bytes({2}) + bytes({4, 5}) + text("list1") + bytes({5, 0, 5}) + text("item1") +
+           bytes({5, 0, 5}) + text("item2") + bytes({6}) + bytes({2});
+}
+
+QByteArray nested(int depth)
+{
+    QByteArray result;
+    for (int i = 0; i < depth; ++i) {
+        result += bytes({1, 1}) + text("s");
+    }
+    for (int i = 0; i < depth; ++i) {
+        result += bytes({2});
+    }
+    return result;
+}
+
+} // namespace
+
+class TestViciCodec final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void documentedExampleEncodesAndDecodes();
+    void profileMessagesRoundTrip();
+    void malformedMessagesAreRejected_data();
+    void malformedMessagesAreRejected();
+    void encodingChecksLimits();
+    void packetsRoundTrip_data();
+    void packetsRoundTrip();
+    void malformedPacketsAreRejected_data();
+    void malformedPacketsAreRejected();
+    void frameReaderReassemblesSegments();
+    void frameReaderRejectsOversizedSegmentAtOnce();
+};
+
+void TestViciCodec::documentedExampleEncodesAndDecodes()
+{
+    const auto encoded = ViciCodec::encodeMessage(documentedMessage());
+    QVERIFY(encoded);
+    QCOMPARE(*encoded.value, documentedEncoding());
+    const auto decoded = ViciCodec::decodeMessage(documentedEncoding());
+    QVERIFY2(decoded, qPrintable(decoded.error));
+    QVERIFY(*decoded.value == documentedMessage());
+    QCOMPARE(decoded.value->section("section1")->list("list1"), QList<QByteArray>({"item1", "item2"}));
+    QCOMPARE(decoded.value->section("section1")->section("sub-section")->value("key2"), QByteArray("value2"));
+}
+
+void TestViciCodec::profileMessagesRoundTrip()
+{
+    VPNProfile profile;
+    profile.serverAddress = QStringLiteral("198.51.100.7");
+    profile.remoteIdentifier = QStringLiteral("vpn.example.org");
+    profile.localIdentifier = QStringLiteral("vpn.example.org");
+    profile.username = QStringLiteral("user-ä");
+    profile.onDemandEnabled = true;
+    const ViciMessage message = profile.connectionMessage({QByteArray(3000, 'x'), QByteArray(10, 'y')});
+
+    const auto encoded = ViciCodec::encodeMessage(message);
+    QVERIFY2(encoded, qPrintable(encoded.error));
+    const auto decoded = ViciCodec::decodeMessage(*encoded.value);
+    QVERIFY(decoded && *decoded.value == message);
+
+    // Lists only where the daemon expects lists; numbers and booleans as text.
+    const ViciMessage *connection = decoded.value->section("ulvex");
+    QVERIFY(connection);
+    QCOMPARE(connection->find("remote_addrs")->kind, ViciMessage::Kind::list);
+    QCOMPARE(connection->list("remote_addrs"), QList<QByteArray>({"198.51.100.7"}));
+    QCOMPARE(connection->list("vips"), QList<QByteArray>({"0.0.0.0"}));
+    QCOMPARE(connection->value("version"), QByteArray("2"));
+    QCOMPARE(connection->value("keyingtries"), QByteArray("0"));
+    QCOMPARE(connection->section("local")->value("eap_id"), QString(QStringLiteral("user-ä")).toUtf8());
+    QCOMPARE(connection->section("remote")->list("cacerts").size(), 2);
+    const ViciMessage *child = connection->section("children")->section("ulvex");
+    QCOMPARE(child->list("remote_ts"), QList<QByteArray>({"0.0.0.0/0"}));
+    QCOMPARE(child->value("dpd_action"), QByteArray("restart"));
+    QCOMPARE(child->value("close_action"), QByteArray("start"));
+
+    profile.onDemandEnabled = false;
+    const ViciMessage off = profile.connectionMessage({});
+    QCOMPARE(off.section("ulvex")->value("keyingtries"), QByteArray("1"));
+    QCOMPARE(off.section("ulvex")->section("children")->section("ulvex")->value("close_action"),
+             QByteArray("none"));
+
+    const ViciMessage secret = profile.sharedSecretMessage(QStringLiteral("pässword"));
+    QCOMPARE(secret.value("type"), QByteArray("EAP"));
+    QCOMPARE(secret.list("owners"), QList<QByteArray>({QString(QStringLiteral("user-ä")).toUtf8()}));
+}
+
+void TestViciCodec::malformedMessagesAreRejected_data()
+{
+    QTest::addColumn<QByteArray>("encoded");
+    QTest::newRow("truncated name") << bytes({3, 9}) + text("key");
+    QTest::newRow("truncated value length") << bytes({3, 1}) + text("k") + bytes({0});
+    QTest::newRow("value longer than data") << bytes({3, 1}) + text("k") + bytes({0xff, 0xff}) + text("v");
+    QTest::newRow("section end at root") << bytes({2});
+    QTest::newRow("unclosed section") << bytes({1, 1}) + text("s");
+    QTest::newRow("unclosed list") << bytes({4, 1}) + text("l") + bytes({5, 0, 1}) + text("x");
+    QTest::newRow("key inside list") << bytes({4, 1}) + text("l") + bytes({3, 1}) + text("k") +
+                                            bytes({0, 0, 6});
+    QTest::newRow("section inside list")
+        << bytes({4, 1}) + text("l") + bytes({1, 1}) + text("s") + bytes({2, 6});
+    QTest::newRow("item outside list") << bytes({5, 0, 1}) + text("x");
+    QTest::newRow("list end outside list") << bytes({6});
+    QTest::newRow("unknown element") << bytes({7});
+    QTest::newRow("element zero") << bytes({0});
+    QTest::newRow("too deep") << nested(ViciCodec::maxSectionDepth + 1);
+}
+
+void TestViciCodec::malformedMessagesAreRejected()
+{
+    QFETCH(QByteArray, encoded);
+    const auto decoded = ViciCodec::decodeMessage(encoded);
+    QVERIFY(!decoded);
+    QVERIFY(!decoded.error.isEmpty());
+}
+
+void TestViciCodec::encodingChecksLimits()
+{
+    QVERIFY(ViciCodec::decodeMessage(nested(ViciCodec::maxSectionDepth)));
+
+    ViciMessage longName;
+    longName.setValue(QByteArray(256, 'k'), "v");
+    QVERIFY(!ViciCodec::encodeMessage(longName));
+
+    ViciMessage longValue;
+    longValue.setList("l", {QByteArray(65536, 'v')});
+    QVERIFY(!ViciCodec::encodeMessage(longValue));
+
+    ViciMessage largest;
+    largest.setValue("k", QByteArray(65535, 'v'));
+    QVERIFY(ViciCodec::encodeMessage(largest));
+
+    // A packet over 512 KiB is refused before anything is written.
+    ViciMessage huge;
+    for (int i = 0; i < 9; ++i) {
+        huge.setValue(QByteArray::number(i), QByteArray(65535, 'v'));
+    }
+    QVERIFY(!ViciCodec::encodeSegment({ViciPacketType::cmdRequest, "load-conn", huge}));
+}
+
+void TestViciCodec::packetsRoundTrip_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<bool>("withMessage");
+    QTest::newRow("request") << int(ViciPacketType::cmdRequest) << QByteArray("list-sas") << true;
+    QTest::newRow("response") << int(ViciPacketType::cmdResponse) << QByteArray() << true;
+    QTest::newRow("unknown command") << int(ViciPacketType::cmdUnknown) << QByteArray() << false;
+    QTest::newRow("register") << int(ViciPacketType::eventRegister) << QByteArray("ike-updown") << false;
+    QTest::newRow("confirm") << int(ViciPacketType::eventConfirm) << QByteArray() << false;
+    QTest::newRow("event") << int(ViciPacketType::event) << QByteArray("child-updown") << true;
+}
+
+void TestViciCodec::packetsRoundTrip()
+{
+    QFETCH(int, type);
+    QFETCH(QByteArray, name);
+    QFETCH(bool, withMessage);
+    const ViciPacket packet{ViciPacketType(type), name, withMessage ? documentedMessage() : ViciMessage()};
+    const auto segment = ViciCodec::encodeSegment(packet);
+    QVERIFY2(segment, qPrintable(segment.error));
+
+    ViciFrameReader reader;
+    reader.append(*segment.value);
+    const auto payload = reader.takeSegment();
+    QVERIFY(payload);
+    const auto decoded = ViciCodec::decodePacket(*payload);
+    QVERIFY2(decoded, qPrintable(decoded.error));
+    QCOMPARE(int(decoded.value->type), type);
+    QCOMPARE(decoded.value->name, name);
+    QVERIFY(decoded.value->message == packet.message);
+}
+
+void TestViciCodec::malformedPacketsAreRejected_data()
+{
+    QTest::addColumn<QByteArray>("payload");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("unknown type") << bytes({8});
+    QTest::newRow("name missing") << bytes({7});
+    QTest::newRow("name truncated") << bytes({7, 5}) + text("ab");
+    QTest::newRow("data after confirm") << bytes({5, 1});
+    QTest::newRow("bad message in event") << bytes({7, 1}) + text("e") + bytes({2});
+}
+
+void TestViciCodec::malformedPacketsAreRejected()
+{
+    QFETCH(QByteArray, payload);
+    QVERIFY(!ViciCodec::decodePacket(payload));
+}
+
+void TestViciCodec::frameReaderReassemblesSegments()
+{
+    const QByteArray first = *ViciCodec::encodeSegment({ViciPacketType::eventConfirm, {}, {}}).value;
+    const QByteArray second =
+        *ViciCodec::encodeSegment({ViciPacketType::cmdResponse, {}, documentedMessage()}).value;
+    const QByteArray stream = first + second;
+    ViciFrameReader reader;
+    QList<QByteArray> segments;
+    for (const char byte : stream) {
+        reader.append(QByteArrayView(&byte, 1));
+        while (const auto segment = reader.takeSegment()) {
+            segments.append(*segment);
+        }
+    }
+    QCOMPARE(segments.size(), 2);
+    QCOMPARE(segments.at(1), second.mid(4));
+    QCOMPARE(reader.bufferedBytes(), 0);
+    QVERIFY(!reader.hasError());
+}
+
+void TestViciCodec::frameReaderRejectsOversizedSegmentAtOnce()
+{
+    ViciFrameReader reader;
+    reader.append(bytes({0, 8, 0, 1}));
+    QVERIFY(!reader.takeSegment());
+    QVERIFY(reader.hasError());
+    QVERIFY(reader.error().contains(QStringLiteral("512 KiB")));
+    reader.append(QByteArray(100, 'x'));
+    QCOMPARE(reader.bufferedBytes(), 0);
+
+    ViciFrameReader largest;
+    largest.append(bytes({0, 8, 0, 0}));
+    QVERIFY(!largest.takeSegment());
+    QVERIFY(!largest.hasError());
+}
+
+QTEST_GUILESS_MAIN(TestViciCodec)
+#include "tst_vicicodec.moc"

@@ -1,0 +1,616 @@
+// The connection orchestrator and the coordinator against the sandbox backend: the toggle in each
+// tunnel status, the connection-config outcomes and their alerts, a selection that changes while the
+// configuration is on its way, the delayed retry and second toggle, and orchestrators released with
+// work still pending. A substitute tunnel manager holds the statuses; the real tunnel is in the lab
+// tests.
+
+#include "OrchestratorTestSupport.h"
+#include "SandboxBackend.h"
+#include "api/APIManager.h"
+#include "api/NetworkRequestInterceptor.h"
+#include "api/ServersAPIService.h"
+#include "app/GlobalVPNService.h"
+#include "app/NotificationCenter.h"
+#include "resources/Localization.h"
+#include "storage/AppSettings.h"
+#include "storage/UserDataManager.h"
+#include "storage/UserPreferences.h"
+#include "vpn/ServerOrdering.h"
+#include "vpn/ServersHelper.h"
+#include "vpn/VPNHelper.h"
+
+#include <QJsonObject>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
+
+using namespace std::chrono_literals;
+using namespace OrchestratorTest;
+
+Q_DECLARE_METATYPE(std::optional<VPNConnectionStatus>)
+Q_DECLARE_METATYPE(std::optional<VPNManagerStatus>)
+
+namespace {
+
+const QString code = QStringLiteral("ULVEX-ORCHESTRATOR");
+const QString connectPath = QStringLiteral("/api/v2/keys/own/ULVEX-ORCHESTRATOR/connect/ipsec_eap/");
+
+QJsonObject connectFault(const QJsonObject &fields)
+{
+    QJsonObject object{{QStringLiteral("path"), connectPath}};
+    for (auto it = fields.begin(); it != fields.end(); ++it) {
+        object.insert(it.key(), it.value());
+    }
+    return object;
+}
+
+ServerModel cityServer(qint64 id, const QString &city)
+{
+    ServerModel server;
+    server.id = id;
+    server.city = city;
+    server.name = city;
+    return server;
+}
+
+QList<qint64> idsOf(const QList<ServerModel> &servers)
+{
+    QList<qint64> ids;
+    for (const ServerModel &server : servers) {
+        ids.append(server.id);
+    }
+    return ids;
+}
+
+QList<qint64> connectedIds(const TunnelRecord &record)
+{
+    QList<qint64> ids;
+    for (const VPNSettings &settings : record.connects) {
+        ids.append(settings.server.id);
+    }
+    return ids;
+}
+
+// Waits, with the event loop running, until a timer of the given length has fired: long enough for
+// anything scheduled with a shorter delay to have run.
+void runEventsFor(std::chrono::milliseconds span)
+{
+    bool fired = false;
+    QTimer::singleShot(span, [&fired] { fired = true; });
+    QVERIFY(QTest::qWaitFor([&fired] { return fired; }, int(span.count()) + 10'000));
+}
+
+} // namespace
+
+class TestVPNHelper final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void toggleInEachStatus_data();
+    void toggleInEachStatus();
+    void configReplyLeadsTo_data();
+    void configReplyLeadsTo();
+    void connectWithEmptyCacheDoesNothing();
+    void toggleWhileDisconnectingRetries_data();
+    void toggleWhileDisconnectingRetries();
+    void retryAfterReleaseDoesNothing();
+    void selectionChangedWhileConfigInFlight();
+    void releasedOrchestratorWithReplyInFlight();
+    void failedConnectionAttemptIsLogged();
+    void statusIsLoggedRecordedAndAnnounced_data();
+    void statusIsLoggedRecordedAndAnnounced();
+    void statusWithoutCoordinatorIsOnlyRecorded();
+
+    void selectingAServer_data();
+    void selectingAServer();
+    void configureBetweenTheTogglesMovesTheSecondOne();
+    void secondToggleAfterReleaseDoesNothing();
+    void withoutOrchestratorNothingHappens();
+    void serversAreSortedByCity();
+    void codePointOrder_data();
+    void codePointOrder();
+    void tunnelChangingAnswersTheNetworkMonitor();
+
+private:
+    void configureAndWaitForFetch();
+    ServersHelper *helper() const;
+    VPNHelper *orchestrator() const { return m_coordinator->vpnHelper(); }
+    void reportStatus(VPNManagerStatus status);
+
+    SandboxBackend m_backend;
+    std::unique_ptr<GlobalVPNService> m_coordinator;
+    std::unique_ptr<RecordingMainScreen> m_screen;
+    std::unique_ptr<RecordingAlerts> m_alerts;
+    std::shared_ptr<TunnelRecord> m_tunnel;
+};
+
+void TestVPNHelper::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(m_backend.start(QFINDTESTDATA("data/orchestrator.json")));
+    m_backend.exportClientEnvironment();
+    APIManager::interceptor().setRetryDelay(20ms);
+    ServersAPIService::setSelectedServerSource(
+        [this] { return m_coordinator ? m_coordinator->selectedServerForConnection() : std::nullopt; });
+}
+
+void TestVPNHelper::init()
+{
+    QVERIFY(m_backend.reset());
+    clearSettings();
+    UserDataManager::shared().clearSession();
+    QVERIFY(signIn(code));
+    m_screen = std::make_unique<RecordingMainScreen>();
+    m_alerts = std::make_unique<RecordingAlerts>();
+    m_tunnel = std::make_shared<TunnelRecord>();
+    m_coordinator = std::make_unique<GlobalVPNService>();
+    m_coordinator->setTunnelManagerFactory([this] { return std::make_unique<HeldStatusTunnel>(m_tunnel); });
+    configureAndWaitForFetch();
+    QVERIFY(m_backend.clearRequests());
+}
+
+void TestVPNHelper::cleanup()
+{
+    m_coordinator.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_screen.reset();
+    m_alerts.reset();
+}
+
+void TestVPNHelper::cleanupTestCase()
+{
+    ServersAPIService::setSelectedServerSource({});
+    m_backend.stop();
+}
+
+void TestVPNHelper::configureAndWaitForFetch()
+{
+    const int changesBefore = m_screen->serverListChanges;
+    m_coordinator->configure(m_screen.get());
+    QTRY_VERIFY_WITH_TIMEOUT(m_screen->serverListChanges > changesBefore, 15'000);
+}
+
+ServersHelper *TestVPNHelper::helper() const
+{
+    return orchestrator() != nullptr ? orchestrator()->serversHelper() : nullptr;
+}
+
+void TestVPNHelper::reportStatus(VPNManagerStatus status)
+{
+    QVERIFY(m_tunnel->delegate != nullptr);
+    m_tunnel->delegate->didReceiveStatus(status);
+}
+
+void TestVPNHelper::toggleInEachStatus_data()
+{
+    QTest::addColumn<std::optional<VPNConnectionStatus>>("status");
+    QTest::addColumn<bool>("connects");
+    QTest::addColumn<int>("disconnects");
+    QTest::addColumn<bool>("clearsConnectedServer");
+
+    QTest::newRow("no configuration object") << std::optional<VPNConnectionStatus>() << true << 0 << false;
+    QTest::newRow("invalid") << std::optional(VPNConnectionStatus::invalid) << true << 0 << false;
+    QTest::newRow("disconnected") << std::optional(VPNConnectionStatus::disconnected) << true << 0 << false;
+    QTest::newRow("connected") << std::optional(VPNConnectionStatus::connected) << false << 1 << true;
+    QTest::newRow("connecting") << std::optional(VPNConnectionStatus::connecting) << false << 1 << false;
+    QTest::newRow("reasserting") << std::optional(VPNConnectionStatus::reasserting) << false << 1 << false;
+}
+
+void TestVPNHelper::toggleInEachStatus()
+{
+    QFETCH(std::optional<VPNConnectionStatus>, status);
+    QFETCH(bool, connects);
+    QFETCH(int, disconnects);
+    QFETCH(bool, clearsConnectedServer);
+
+    m_tunnel->status = status;
+    const qsizetype mark = logMark();
+    orchestrator()->toggleConnection();
+    QCOMPARE(m_tunnel->disconnects, disconnects);
+    QCOMPARE(messagesSince(mark).contains(QStringLiteral("successfully set new connected server to NIL")),
+             clearsConnectedServer);
+    if (connects) {
+        QTRY_COMPARE_WITH_TIMEOUT(m_tunnel->connects.size(), 1, 15'000);
+        const VPNSettings &settings = m_tunnel->connects.constFirst();
+        const std::optional<ServerModel> selected = UserPreferences().selectedServer();
+        QVERIFY(selected);
+        QCOMPARE(settings.server.id, selected->id);
+        QCOMPARE(orchestrator()->lastSelectedServer()->id, selected->id);
+        QCOMPARE(settings.config.username, QStringLiteral("orchestrator-eap-user"));
+        QCOMPARE(settings.config.password, QStringLiteral("orchestrator-eap-password"));
+        QCOMPARE(settings.config.domain, QStringLiteral("vpn.orchestrator.test"));
+        QCOMPARE(settings.config.ip, selected->ip);
+        QVERIFY(m_alerts->texts.isEmpty());
+    } else {
+        // Nothing is fetched: the click only takes the tunnel down.
+        QCOMPARE(m_backend.requests(connectPath).size(), 0);
+        QVERIFY(m_tunnel->connects.isEmpty());
+    }
+}
+
+void TestVPNHelper::configReplyLeadsTo_data()
+{
+    QTest::addColumn<QJsonObject>("fault");
+    QTest::addColumn<QString>("alert");
+    QTest::addColumn<QStringList>("forgottenKeys");
+
+    const QString connectionError = localized(QStringLiteral("connection_error"));
+    const QStringList allKeys{ServersHelper::serverConfigDataKey, ServersHelper::certificateIssuerNameKey,
+                              ServersHelper::vpnLocalIdentifierKey};
+
+    QTest::newRow("200 without config")
+        << connectFault({{QStringLiteral("status"), 200},
+                         {QStringLiteral("body"), QStringLiteral(R"({"code":200,"errors":[],"data":null})")}})
+        << connectionError << QStringList{ServersHelper::serverConfigDataKey};
+    QTest::newRow("403 key expired")
+        << connectFault(
+               {{QStringLiteral("status"), 400},
+                {QStringLiteral("body"),
+                 QStringLiteral(
+                     R"({"code":403,"message":"Forbidden","errors":[{"message":"Key expired","reason":"key_expired"}],"data":null})")}})
+        << QStringLiteral("Key expired") << QStringList();
+    QTest::newRow("400 without errors")
+        << connectFault({{QStringLiteral("status"), 400},
+                         {QStringLiteral("body"), QStringLiteral(R"({"code":400,"errors":[],"data":null})")}})
+        << connectionError << QStringList();
+    QTest::newRow("request failed") << connectFault(
+                                           {{QStringLiteral("status"), 503}, {QStringLiteral("count"), 3}})
+                                    << connectionError << allKeys;
+    QTest::newRow("no network") << connectFault({{QStringLiteral("drop"), true}}) << connectionError
+                                << allKeys;
+}
+
+void TestVPNHelper::configReplyLeadsTo()
+{
+    QFETCH(QJsonObject, fault);
+    QFETCH(QString, alert);
+    QFETCH(QStringList, forgottenKeys);
+
+    const QStringList allKeys{ServersHelper::serverConfigDataKey, ServersHelper::certificateIssuerNameKey,
+                              ServersHelper::vpnLocalIdentifierKey};
+    for (const QString &key : allKeys) {
+        AppSettings::open(QString())->setValue(key, QStringLiteral("old"));
+    }
+    QVERIFY(m_backend.addFault(fault));
+    orchestrator()->toggleConnection();
+    QTRY_COMPARE_WITH_TIMEOUT(m_alerts->texts, QStringList{alert}, 15'000);
+    QVERIFY(m_tunnel->connects.isEmpty());
+    for (const QString &key : allKeys) {
+        QCOMPARE(AppSettings::open(QString())->contains(key), !forgottenKeys.contains(key));
+    }
+}
+
+void TestVPNHelper::connectWithEmptyCacheDoesNothing()
+{
+    UserPreferences().setAllSavedServers(QList<ServerModel>());
+    UserPreferences().setSelectedServer(std::nullopt);
+    const qsizetype mark = logMark();
+    orchestrator()->toggleConnection();
+    QVERIFY(!orchestrator()->lastSelectedServer());
+    // The selection lookup stores "no selection"; the orchestrator itself writes nothing.
+    QCOMPARE(messagesSince(mark), QStringList{QStringLiteral("Selected server saved to local cache")});
+    runEventsFor(200ms);
+    QCOMPARE(m_backend.requests(connectPath).size(), 0);
+    QVERIFY(m_alerts->texts.isEmpty());
+}
+
+void TestVPNHelper::toggleWhileDisconnectingRetries_data()
+{
+    QTest::addColumn<bool>("stillDisconnectingAtRetry");
+    QTest::addColumn<bool>("selectionChanges");
+
+    QTest::newRow("down by the retry") << false << false;
+    QTest::newRow("still going down at the retry") << true << false;
+    QTest::newRow("another server chosen meanwhile") << false << true;
+}
+
+void TestVPNHelper::toggleWhileDisconnectingRetries()
+{
+    QFETCH(bool, stillDisconnectingAtRetry);
+    QFETCH(bool, selectionChanges);
+
+    orchestrator()->setRetryDelay(100ms);
+    const qint64 selected = helper()->selectedServer()->id;
+    m_tunnel->status = VPNConnectionStatus::disconnecting;
+    orchestrator()->toggleConnection();
+    QCOMPARE(m_tunnel->disconnects, 1);
+    QCOMPARE(orchestrator()->lastSelectedServer()->id, selected);
+    if (selectionChanges) {
+        const QList<ServerModel> servers = m_coordinator->servers();
+        const auto other =
+            std::find_if(servers.cbegin(), servers.cend(),
+                         [selected](const ServerModel &server) { return server.id != selected; });
+        UserPreferences().setSelectedServer(*other);
+    }
+    if (stillDisconnectingAtRetry) {
+        // Each retry that finds it still going down asks again and waits another round.
+        QTRY_COMPARE_WITH_TIMEOUT(m_tunnel->disconnects, 3, 5000);
+    }
+    m_tunnel->status = VPNConnectionStatus::disconnected;
+    if (selectionChanges) {
+        runEventsFor(300ms);
+        QCOMPARE(m_backend.requests(connectPath).size(), 0);
+        QVERIFY(m_tunnel->connects.isEmpty());
+        return;
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(connectedIds(*m_tunnel), QList<qint64>{selected}, 15'000);
+}
+
+void TestVPNHelper::retryAfterReleaseDoesNothing()
+{
+    orchestrator()->setRetryDelay(100ms);
+    m_tunnel->status = VPNConnectionStatus::disconnecting;
+    orchestrator()->toggleConnection();
+    QCOMPARE(m_tunnel->disconnects, 1);
+    m_tunnel->status = VPNConnectionStatus::disconnected;
+    m_coordinator.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    runEventsFor(300ms);
+    QVERIFY(m_tunnel->destroyed);
+    QVERIFY(m_tunnel->connects.isEmpty());
+    QCOMPARE(m_backend.requests(connectPath).size(), 0);
+}
+
+void TestVPNHelper::selectionChangedWhileConfigInFlight()
+{
+    const QList<ServerModel> servers = m_coordinator->servers();
+    const qint64 first = helper()->selectedServer()->id;
+    const ServerModel second = *std::find_if(
+        servers.cbegin(), servers.cend(), [first](const ServerModel &server) { return server.id != first; });
+    // The first configuration arrives while the second server is already chosen, and before the
+    // second server's own configuration.
+    QVERIFY(m_backend.addFault(connectFault({{QStringLiteral("delay_ms"), 300}})));
+    QVERIFY(m_backend.addFault(connectFault({{QStringLiteral("delay_ms"), 900}})));
+    orchestrator()->toggleConnection();
+    QTRY_COMPARE_WITH_TIMEOUT(m_backend.requests(connectPath).size(), 1, 10'000);
+    helper()->selectServer(second);
+    QTRY_COMPARE_WITH_TIMEOUT(m_backend.requests(connectPath).size(), 2, 10'000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_tunnel->connects.isEmpty(), 15'000);
+    QCOMPARE(connectedIds(*m_tunnel), QList<qint64>{second.id});
+    QVERIFY(m_alerts->texts.isEmpty());
+}
+
+void TestVPNHelper::releasedOrchestratorWithReplyInFlight()
+{
+    const std::shared_ptr<TunnelRecord> oldTunnel = m_tunnel;
+    QVERIFY(m_backend.addFault(connectFault({{QStringLiteral("delay_ms"), 300}})));
+    QVERIFY(m_backend.addFault(connectFault({{QStringLiteral("delay_ms"), 900}})));
+    orchestrator()->toggleConnection();
+    QTRY_COMPARE_WITH_TIMEOUT(m_backend.requests(connectPath).size(), 1, 10'000);
+
+    // Logout and a new main screen: the orchestrator is replaced while its reply is on the way.
+    m_tunnel = std::make_shared<TunnelRecord>();
+    m_screen = std::make_unique<RecordingMainScreen>();
+    configureAndWaitForFetch();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(oldTunnel->destroyed);
+
+    // The new orchestrator's own request is answered after the old one's.
+    orchestrator()->toggleConnection();
+    QTRY_COMPARE_WITH_TIMEOUT(m_tunnel->connects.size(), 1, 15'000);
+    QVERIFY(oldTunnel->connects.isEmpty());
+    QVERIFY(m_alerts->texts.isEmpty());
+}
+
+void TestVPNHelper::failedConnectionAttemptIsLogged()
+{
+    // The client's own tunnel manager, with no IKE daemon behind its socket.
+    qputenv("ULVEX_VICI_SOCKET", QByteArrayLiteral("/nonexistent/charon.vici"));
+    m_coordinator->setTunnelManagerFactory({});
+    configureAndWaitForFetch();
+    const ServerModel selected = *helper()->selectedServer();
+    const qsizetype mark = logMark();
+    orchestrator()->toggleConnection();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        messagesSince(mark).contains(QStringLiteral("server ID: ") + QString::number(selected.id)), 15'000);
+    const QStringList messages = messagesSince(mark);
+    const QStringList failures = messages.filter(QStringLiteral("Error while connecting VPN - "));
+    QCOMPARE(failures.size(), 1);
+    QString missing;
+    QVERIFY2(
+        containsInOrder(messages,
+                        {failures.constFirst(), QStringLiteral("successfully set new connected server"),
+                         QStringLiteral("server name: ") + selected.city + QLatin1Char('/') + selected.ip},
+                        &missing),
+        qPrintable(missing));
+}
+
+void TestVPNHelper::statusIsLoggedRecordedAndAnnounced_data()
+{
+    QTest::addColumn<int>("raw");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("0") << 0 << QStringLiteral("connected");
+    QTest::newRow("1") << 1 << QStringLiteral("connecting");
+    QTest::newRow("2") << 2 << QStringLiteral("disconnected");
+    QTest::newRow("3") << 3 << QStringLiteral("disconnecting");
+    QTest::newRow("4") << 4 << QStringLiteral("noCertificate");
+    QTest::newRow("5") << 5 << QStringLiteral("noCertificateSettings");
+    QTest::newRow("9") << 9 << QStringLiteral("unknown");
+}
+
+void TestVPNHelper::statusIsLoggedRecordedAndAnnounced()
+{
+    QFETCH(int, raw);
+    QFETCH(QString, name);
+
+    const auto status = static_cast<VPNManagerStatus>(raw);
+    int announcements = 0;
+    QObject observer;
+    NotificationCenter::observe(&NotificationCenter::vpnStatus, &observer, [&] {
+        // Observers read the status from the coordinator's orchestrator, already recorded.
+        QCOMPARE(m_coordinator->vpnHelper()->vpnStatus(), std::optional(status));
+        ++announcements;
+    });
+    const qsizetype mark = logMark();
+    reportStatus(status);
+    QCOMPARE(messagesSince(mark), QStringList{QStringLiteral("received status from VPNManager - ") + name});
+    QCOMPARE(orchestrator()->vpnStatus(), std::optional(status));
+    QCOMPARE(m_screen->statuses, QList<VPNManagerStatus>{status});
+    QCOMPARE(announcements, 1);
+}
+
+void TestVPNHelper::statusWithoutCoordinatorIsOnlyRecorded()
+{
+    int announcements = 0;
+    QObject observer;
+    NotificationCenter::observe(&NotificationCenter::vpnStatus, &observer,
+                                [&announcements] { ++announcements; });
+    auto record = std::make_shared<TunnelRecord>();
+    VPNHelper orphan(std::make_shared<UserPreferences>(), nullptr,
+                     std::make_unique<HeldStatusTunnel>(record));
+    record->delegate->didReceiveStatus(VPNManagerStatus::connected);
+    QCOMPARE(orphan.vpnStatus(), std::optional(VPNManagerStatus::connected));
+    QCOMPARE(announcements, 0);
+}
+
+void TestVPNHelper::selectingAServer_data()
+{
+    QTest::addColumn<std::optional<VPNManagerStatus>>("recorded");
+    QTest::addColumn<VPNConnectionStatus>("system");
+    QTest::addColumn<int>("disconnects");
+
+    QTest::newRow("connected: down, then up again")
+        << std::optional(VPNManagerStatus::connected) << VPNConnectionStatus::connected << 1;
+    QTest::newRow("connecting: cancelled, then up again")
+        << std::optional(VPNManagerStatus::connecting) << VPNConnectionStatus::connecting << 1;
+    QTest::newRow("disconnected: one toggle")
+        << std::optional(VPNManagerStatus::disconnected) << VPNConnectionStatus::disconnected << 0;
+    QTest::newRow("no status yet: one toggle")
+        << std::optional<VPNManagerStatus>() << VPNConnectionStatus::disconnected << 0;
+    QTest::newRow("disconnecting: retried, one toggle")
+        << std::optional(VPNManagerStatus::disconnecting) << VPNConnectionStatus::disconnecting << 1;
+}
+
+void TestVPNHelper::selectingAServer()
+{
+    QFETCH(std::optional<VPNManagerStatus>, recorded);
+    QFETCH(VPNConnectionStatus, system);
+    QFETCH(int, disconnects);
+
+    constexpr auto secondToggle = 200ms;
+    m_coordinator->setSecondToggleDelay(secondToggle);
+    orchestrator()->setRetryDelay(50ms);
+    if (recorded) {
+        reportStatus(*recorded);
+    }
+    m_tunnel->status = system;
+    const QList<ServerModel> servers = m_coordinator->servers();
+    const qint64 current = helper()->selectedServer()->id;
+    const ServerModel next =
+        *std::find_if(servers.cbegin(), servers.cend(),
+                      [current](const ServerModel &server) { return server.id != current; });
+
+    helper()->selectServer(next);
+    QCOMPARE(m_tunnel->disconnects, disconnects);
+    QCOMPARE(m_screen->shownLocation.value_or(ServerModel()).id, next.id);
+    // The daemon takes the tunnel down at once.
+    m_tunnel->status = VPNConnectionStatus::disconnected;
+    QTRY_COMPARE_WITH_TIMEOUT(connectedIds(*m_tunnel), QList<qint64>{next.id}, 15'000);
+    // Nothing more follows: no further toggle is pending.
+    runEventsFor(secondToggle * 3);
+    QCOMPARE(connectedIds(*m_tunnel), QList<qint64>{next.id});
+    QCOMPARE(m_tunnel->disconnects, disconnects);
+}
+
+void TestVPNHelper::configureBetweenTheTogglesMovesTheSecondOne()
+{
+    m_coordinator->setSecondToggleDelay(300ms);
+    reportStatus(VPNManagerStatus::connected);
+    m_tunnel->status = VPNConnectionStatus::connected;
+    const std::shared_ptr<TunnelRecord> oldTunnel = m_tunnel;
+    const qint64 current = helper()->selectedServer()->id;
+    const QList<ServerModel> servers = m_coordinator->servers();
+    helper()->selectServer(
+        *std::find_if(servers.cbegin(), servers.cend(),
+                      [current](const ServerModel &server) { return server.id != current; }));
+    QCOMPARE(oldTunnel->disconnects, 1);
+
+    m_tunnel = std::make_shared<TunnelRecord>();
+    configureAndWaitForFetch();
+    QTRY_COMPARE_WITH_TIMEOUT(m_tunnel->connects.size(), 1, 15'000);
+    QVERIFY(oldTunnel->connects.isEmpty());
+}
+
+void TestVPNHelper::secondToggleAfterReleaseDoesNothing()
+{
+    m_coordinator->setSecondToggleDelay(100ms);
+    reportStatus(VPNManagerStatus::connected);
+    m_tunnel->status = VPNConnectionStatus::connected;
+    const qint64 current = helper()->selectedServer()->id;
+    const QList<ServerModel> servers = m_coordinator->servers();
+    helper()->selectServer(
+        *std::find_if(servers.cbegin(), servers.cend(),
+                      [current](const ServerModel &server) { return server.id != current; }));
+    m_coordinator.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    runEventsFor(300ms);
+    QVERIFY(m_tunnel->destroyed);
+    QVERIFY(m_tunnel->connects.isEmpty());
+    QCOMPARE(m_backend.requests(connectPath).size(), 0);
+}
+
+void TestVPNHelper::withoutOrchestratorNothingHappens()
+{
+    GlobalVPNService fresh;
+    QVERIFY(fresh.servers().isEmpty());
+    QVERIFY(!fresh.isTunnelChanging());
+    fresh.applySelectedServer();
+    QVERIFY(!fresh.vpnHelper());
+    QVERIFY(!fresh.selectedServerForConnection());
+}
+
+void TestVPNHelper::serversAreSortedByCity()
+{
+    const QList<ServerModel> cached{
+        cityServer(1, QStringLiteral("Zurich")), cityServer(2, QStringLiteral("amsterdam")),
+        cityServer(3, QStringLiteral("Amsterdam")), cityServer(4, QStringLiteral("Zurich")),
+        cityServer(5, QStringLiteral("Amsterdam"))};
+    UserPreferences().setAllSavedServers(cached);
+    QCOMPARE(idsOf(m_coordinator->servers()), (QList<qint64>{3, 5, 1, 4, 2}));
+}
+
+void TestVPNHelper::codePointOrder_data()
+{
+    QTest::addColumn<QString>("left");
+    QTest::addColumn<QString>("right");
+    QTest::addColumn<bool>("less");
+
+    QTest::newRow("upper before lower") << QStringLiteral("Zurich") << QStringLiteral("amsterdam") << true;
+    QTest::newRow("prefix first") << QStringLiteral("Rom") << QStringLiteral("Rome") << true;
+    QTest::newRow("equal") << QStringLiteral("Oslo") << QStringLiteral("Oslo") << false;
+    // U+FFFD sorts before U+1F600, although its UTF-16 unit is greater than the surrogate's.
+    QTest::newRow("beyond the basic plane")
+        << QString(QChar(0xFFFD)) << QString::fromUcs4(U"\U0001F600") << true;
+    QTest::newRow("beyond the basic plane, reversed")
+        << QString::fromUcs4(U"\U0001F600") << QString(QChar(0xFFFD)) << false;
+}
+
+void TestVPNHelper::codePointOrder()
+{
+    QFETCH(QString, left);
+    QFETCH(QString, right);
+    QFETCH(bool, less);
+    QCOMPARE(ServerOrdering::codePointLess(left, right), less);
+}
+
+void TestVPNHelper::tunnelChangingAnswersTheNetworkMonitor()
+{
+    QVERIFY(!m_coordinator->isTunnelChanging());
+    reportStatus(VPNManagerStatus::connecting);
+    QVERIFY(m_coordinator->isTunnelChanging());
+    reportStatus(VPNManagerStatus::connected);
+    QVERIFY(!m_coordinator->isTunnelChanging());
+    reportStatus(VPNManagerStatus::disconnecting);
+    QVERIFY(m_coordinator->isTunnelChanging());
+}
+
+QTEST_GUILESS_MAIN(TestVPNHelper)
+#include "tst_vpnhelper.moc"
