@@ -52,6 +52,7 @@ private Q_SLOTS:
     void showsTheWholeLogInOrder();
     void linesLoggedFromOtherThreadsAppearOnceInOrder();
     void staysScrolledToTheEnd();
+    void screensComeAndGoWhileAnotherThreadLogs();
     void copyTakesTheTextAsShownAndSaysSo();
     void shareShowsTheLogFolder();
 
@@ -153,6 +154,32 @@ void TestLogsScreen::staysScrolledToTheEnd()
     QTRY_VERIFY(m_screen->text().endsWith(QStringLiteral(" => appended while open\n")));
     QTRY_VERIFY(scroller->maximum() > maximumBefore);
     QCOMPARE(scroller->value(), scroller->maximum());
+}
+
+void TestLogsScreen::screensComeAndGoWhileAnotherThreadLogs()
+{
+    constexpr int lines = 3000;
+    std::unique_ptr<QThread> logger(QThread::create([this] {
+        for (int i = 0; i < lines; ++i)
+            m_log->log(QStringLiteral("busy %1").arg(i));
+    }));
+    logger->start();
+    // Each screen subscribes, fills and goes again while lines are being announced on the other thread.
+    int screens = 0;
+    while (!logger->isFinished() || screens < 3) {
+        LogsViewController screen(*m_log);
+        QCoreApplication::processEvents();
+        const QString shown = screen.text();
+        QVERIFY(shown.isEmpty() || shown.endsWith(QLatin1Char('\n')));
+        ++screens;
+    }
+    QVERIFY(logger->wait(QDeadlineTimer(30000)));
+    QCOMPARE(m_log->logs().size(), lines);
+
+    // A screen opened now shows every line once, and nothing late arrives after.
+    QVERIFY(openScreen());
+    QCoreApplication::processEvents();
+    QCOMPARE(m_screen->text(), m_log->logs().join(QString()));
 }
 
 void TestLogsScreen::copyTakesTheTextAsShownAndSaysSo()

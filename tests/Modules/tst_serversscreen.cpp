@@ -70,6 +70,7 @@ private Q_SLOTS:
     void unmarkingTheStar();
     void markingStoresOnlyWhenTheBounceEnds();
     void secondClickWithinTheBounceEndsNotFavourite();
+    void markingKeptWhenTheRowGoesDuringTheBounce();
     void rowClickSelectsTheServerAndGoesBack();
     void rowClickWithoutServerListManagerStillGoesBack();
     void backButtonPops();
@@ -353,6 +354,20 @@ void TestServersScreen::secondClickWithinTheBounceEndsNotFavourite()
     QVERIFY(!cell->isStarAnimating());
     QVERIFY(!cell->isFavourite());
     QVERIFY(favouriteIds().isEmpty());
+}
+
+void TestServersScreen::markingKeptWhenTheRowGoesDuringTheBounce()
+{
+    saveServers(threeCities());
+    QVERIFY(openScreen());
+    const QPointer<ServerTableViewCell> cell = m_screen->builtViewForRow(0);
+    clickStar(cell);
+    m_clock->advance(100);
+    // The tab changes while the star still bounces: the row is released, the mark is kept.
+    clickSegment(1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(cell.isNull());
+    QCOMPARE(favouriteIds(), (QList<qint64>{2}));
 }
 
 void TestServersScreen::rowClickSelectsTheServerAndGoesBack()
