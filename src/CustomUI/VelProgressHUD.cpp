@@ -3,6 +3,8 @@
 #include "CustomUI/VelActivityIndicator.h"
 #include "CustomUI/VelProgressHUDView.h"
 #include "WindowController/MainWindowRegistry.h"
+#include "resources/FontBook.h"
+#include "resources/NamedColors.h"
 
 #include <QCursor>
 #include <QGraphicsOpacityEffect>
@@ -27,14 +29,10 @@ struct LabelStyle
     QFont font;
 };
 
-// Text colour and face of the overlay's label ("FontBlack", Lato-Regular 14). The palette's text
-// colour and Lato by family name stand in until the theme's named colours and fonts are linked; a
-// missing Lato falls back to the system font.
+// Text colour and face of the overlay's label.
 LabelStyle messageLabelStyle()
 {
-    QFont font(QStringLiteral("Lato"));
-    font.setPixelSize(14);
-    return {QGuiApplication::palette().color(QPalette::WindowText), font};
+    return {NamedColors::color(u"FontBlack"), FontBook::shared().font(QStringLiteral("Lato-Regular"), 14)};
 }
 
 // The message time counts what a reader sees as characters, not UTF-16 units.
@@ -51,7 +49,12 @@ int characterCount(const QString &text)
 
 VelProgressHUD &VelProgressHUD::shared()
 {
-    static VelProgressHUD hud;
+    // The controls' hints go through the overlay from its first use on.
+    static VelProgressHUD &hud = []() -> VelProgressHUD & {
+        static VelProgressHUD instance;
+        HintPresenter::setShared(&instance);
+        return instance;
+    }();
     return hud;
 }
 

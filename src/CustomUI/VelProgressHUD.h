@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CustomUI/HintPresenter.h"
+
 #include <QObject>
 #include <QPointer>
 
@@ -14,9 +16,9 @@ class VelProgressHUDView;
 // The application's one heads-up overlay, drawn inside the main window above every screen: either a
 // spinner while something loads, or a short text at the pointer, as a message that fades out by
 // itself or as a hint that stays until hidden. Every caller shares the same panel, so each show
-// replaces what was there. Fades and the message's display time run on Qt's animation clock, so they
-// follow whatever drives animations. Main thread only.
-class VelProgressHUD final : public QObject
+// replaces what was there. It is the controls' hint presenter from its first use on. Fades and the message's
+// display time run on Qt's animation clock, so they follow whatever drives animations. Main thread only.
+class VelProgressHUD final : public QObject, public HintPresenter
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(VelProgressHUD)
@@ -29,8 +31,8 @@ public:
 
     void showProgress();
     void showMessage(const QString &text);
-    void showHint(const QString &text);
-    void hide(bool animated);
+    void showHint(const QString &text) override;
+    void hide(bool animated) override;
 
     // Milliseconds of every fade in and out.
     static constexpr int animationDuration = 200;

@@ -2,10 +2,10 @@
 
 #include "NavigationController/VelViewController.h"
 #include "app/NotificationCenter.h"
+#include "resources/NamedColors.h"
 #include "storage/UserDataManager.h"
 
 #include <QGraphicsDropShadowEffect>
-#include <QGuiApplication>
 #include <QPalette>
 #include <QPropertyAnimation>
 
@@ -15,18 +15,6 @@ namespace {
 
 constexpr int shadowOffset = 10;
 constexpr int shadowBlurRadius = 20;
-
-// "BackgroundWhite" and "Shadow" from the palette until the theme's named colours are linked.
-QColor namedColor(QLatin1StringView name)
-{
-    const QPalette palette = QGuiApplication::palette();
-    if (name == QLatin1StringView("Shadow")) {
-        QColor shadow = palette.color(QPalette::Shadow);
-        shadow.setAlpha(70);
-        return shadow;
-    }
-    return palette.color(QPalette::Base);
-}
 
 // Ends the stored session: both tokens and the access code are forgotten.
 void endStoredSession()
@@ -43,7 +31,7 @@ VelNavigationController::VelNavigationController(std::unique_ptr<VelViewControll
 {
     Q_ASSERT(root);
     QPalette background = palette();
-    background.setColor(QPalette::Window, namedColor(QLatin1StringView("BackgroundWhite")));
+    background.setColor(QPalette::Window, NamedColors::color(u"BackgroundWhite"));
     setPalette(background);
     setAutoFillBackground(true);
 
@@ -144,7 +132,7 @@ void VelNavigationController::resizeEvent(QResizeEvent *event)
 QPropertyAnimation *VelNavigationController::slide(VelViewController *screen, int fromX, int toX)
 {
     auto *shadow = new QGraphicsDropShadowEffect(screen);
-    shadow->setColor(namedColor(QLatin1StringView("Shadow")));
+    shadow->setColor(NamedColors::color(u"Shadow"));
     shadow->setBlurRadius(shadowBlurRadius);
     // The shadow falls on the edge that leads into the screen below.
     shadow->setOffset(isRightToLeft() ? shadowOffset : -shadowOffset, 0);

@@ -1,17 +1,364 @@
 #include "MainWindowController.h"
 
+#include "CustomUI/ImageLoader.h"
+#include "Modules/Screens.h"
+#include "NavigationController/VelNavigationController.h"
+#include "NavigationController/VelViewController.h"
 #include "WindowController/MainWindowRegistry.h"
+#include "api/models/ServerModel.h"
+#include "app/GlobalVPNService.h"
+#include "app/NotificationCenter.h"
+#include "resources/ImageTint.h"
 #include "resources/Localization.h"
+#include "resources/NamedImages.h"
+#include "storage/UserDataManager.h"
+#include "vpn/ServersHelper.h"
+#include "vpn/VPNHelper.h"
 
-#include <QLabel>
+#include <QAction>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <QWindow>
 
-MainWindowController::MainWindowController(QWidget *parent)
-    : QMainWindow(parent)
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr QSize barIconSize(22, 22);
+
+// Window events that the platform reports only as a trace on standard output.
+void printLine(const char *line)
 {
-    setFixedSize(387, 656);
-    setWindowTitle(localized(QStringLiteral("app_name")));
-    auto *placeholder = new QLabel(localized(QStringLiteral("app_name")), this);
-    placeholder->setAlignment(Qt::AlignCenter);
-    setCentralWidget(placeholder);
+    std::printf("%s\n", line);
+    std::fflush(stdout);
+}
+
+QString connectTitle(ConnectionState state)
+{
+    switch (state) {
+    case ConnectionState::connecting:
+        return localized(QStringLiteral("connecting"));
+    case ConnectionState::connected:
+        return localized(QStringLiteral("turn_off"));
+    case ConnectionState::disconnected:
+    case ConnectionState::disconnecting:
+        break;
+    }
+    return localized(QStringLiteral("text_coonnect"));
+}
+
+QImage barIcon()
+{
+    const qreal ratio = qGuiApp->devicePixelRatio();
+    return NamedImages::pixmap(QStringLiteral("barIcon"), barIconSize, ratio).toImage();
+}
+
+// The flag drawn into the item's 16 x 10 box, filling it whole.
+QIcon serverIcon(const QPixmap &flag)
+{
+    const qreal ratio = qGuiApp->devicePixelRatio();
+    QPixmap scaled = flag.scaled(MainWindowController::serverIconSize * ratio, Qt::IgnoreAspectRatio,
+                                 Qt::SmoothTransformation);
+    scaled.setDevicePixelRatio(ratio);
+    return QIcon(scaled);
+}
+
+} // namespace
+
+MainWindowController::MainWindowController()
+    : MainWindowController(ScreenSet{::Screens::makeLaunchScreen(), &::Screens::makeLoginScreen,
+                                     &::Screens::makeSettingsScreen},
+                           &ImageLoader::shared())
+{}
+
+MainWindowController::MainWindowController(ScreenSet screens, RemoteImageSource *imageSource, QWidget *parent)
+    : QMainWindow(parent)
+    , m_settingsScreenBuilder(std::move(screens.settings))
+    , m_imageSource(imageSource)
+{
+    buildWindow(std::move(screens.launch), std::move(screens.login));
+
+    NotificationCenter::observe(&NotificationCenter::vpnStatus, this, [this] { didConnectStatusUpdate(); });
+    NotificationCenter::observe(&NotificationCenter::newServerList, this, [this] { didFetchServerList(); });
+    NotificationCenter::observe(&NotificationCenter::didLogout, this, [this] { didLogout(); });
+
+    buildStatusBarItem();
     MainWindowRegistry::setWindow(this);
+}
+
+MainWindowController::~MainWindowController()
+{
+    MainWindowRegistry::setWindow(nullptr);
+}
+
+void MainWindowController::buildWindow(std::unique_ptr<VelViewController> launch, ScreenBuilder login)
+{
+    m_launchVC = launch.get();
+    m_navVC = new VelNavigationController(std::move(launch), std::move(login), this);
+    m_navVC->setFixedSize(windowSize);
+    setCentralWidget(m_navVC);
+    setFixedSize(windowSize);
+    setWindowTitle(localized(QStringLiteral("app_name")));
+    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        QRect frame(QPoint(), windowSize);
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+
+    // The window's context menu is the tray menu, for desktops that show no tray.
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this, &MainWindowController::showWindowMenu);
+
+    // The window's exposure is only known to its platform window.
+    winId();
+    windowHandle()->installEventFilter(this);
+}
+
+void MainWindowController::buildStatusBarItem()
+{
+    m_statusBarMenu = new QMenu(this);
+    m_statusBarMenu->setTitle(QString());
+
+    const bool hasSession = UserDataManager::shared().refreshToken().has_value();
+    m_connectMenuItem = addMenuItem(connectTitle(m_vpnState), &MainWindowController::connectMenuItemClicked);
+    m_connectMenuItem->setEnabled(hasSession);
+    m_statusBarMenu->addSeparator();
+    m_buyMenuItem =
+        addMenuItem(localized(QStringLiteral("action_buy_vpn")), &MainWindowController::didBuyItemTapped);
+    m_supportMenuItem =
+        addMenuItem(localized(QStringLiteral("support")), &MainWindowController::didSupportMenutemTapped);
+    m_settingMenuItem =
+        addMenuItem(localized(QStringLiteral("text_settings")), &MainWindowController::openSettingsRequested);
+    m_statusBarMenu->addSeparator();
+    m_showOrHideWindowMenuItem = addMenuItem(localized(QStringLiteral("show")) + QLatin1Char(' ') +
+                                                 localized(QStringLiteral("app_name")),
+                                             &MainWindowController::showOrHideWindowMenuItemClicked);
+    m_exitMenuItem =
+        addMenuItem(localized(QStringLiteral("quit")), &MainWindowController::exitMenuItemClicked);
+
+    m_statusBarItem = new QSystemTrayIcon(this);
+    m_statusBarItem->setToolTip(localized(QStringLiteral("app_name")));
+    setStatusBarImage(barIcon());
+    m_statusBarItem->setContextMenu(m_statusBarMenu);
+    // A click on the icon itself (menus open on the other button on most trays) shows or hides the
+    // window, as the menu's show/hide item does.
+    connect(m_statusBarItem, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) {
+                if (reason == QSystemTrayIcon::Trigger)
+                    Q_EMIT showOrHideWindowMenuItemClicked();
+            });
+    m_statusBarItem->show();
+}
+
+QAction *MainWindowController::addMenuItem(const QString &title, void (MainWindowController::*signal)())
+{
+    auto *item = new QAction(title, m_statusBarMenu);
+    connect(item, &QAction::triggered, this, [this, signal] { Q_EMIT(this->*signal)(); });
+    m_statusBarMenu->addAction(item);
+    return item;
+}
+
+QList<QAction *> MainWindowController::serverItems() const
+{
+    QList<QAction *> items;
+    for (QAction *item : m_statusBarMenu->actions()) {
+        if (item->objectName() == serverItemIdentifire)
+            items.append(item);
+    }
+    return items;
+}
+
+void MainWindowController::openSettings()
+{
+    if (!isVisibleOnScreen())
+        bringToFront();
+    activateWindow();
+    const auto &stack = m_navVC->stackViewControllers();
+    if (!stack.empty() && (stack.back() == m_settingsVC || stack.back()->inherits("SettingsViewController")))
+        return;
+    if (!m_settingsScreenBuilder)
+        return;
+    std::unique_ptr<VelViewController> settings = m_settingsScreenBuilder();
+    m_settingsVC = settings.get();
+    m_navVC->push(std::move(settings));
+}
+
+void MainWindowController::connectToServer(const QAction *item)
+{
+    const UserDataManager &session = UserDataManager::shared();
+    if (!item || (!session.accessToken() && !session.refreshToken()))
+        return;
+    if (!isVisibleOnScreen())
+        bringToFront();
+
+    GlobalVPNService &coordinator = GlobalVPNService::shared();
+    const qint64 id = item->data().toLongLong();
+    const QList<ServerModel> servers = coordinator.servers();
+    const auto server = std::find_if(servers.cbegin(), servers.cend(),
+                                     [id](const ServerModel &candidate) { return candidate.id == id; });
+    if (server == servers.cend())
+        return;
+    if (VPNHelper *helper = coordinator.vpnHelper(); helper && helper->serversHelper())
+        helper->serversHelper()->selectServer(*server);
+    activateWindow();
+}
+
+void MainWindowController::bringToFront()
+{
+    if (isMinimized())
+        showNormal();
+    else
+        show();
+    raise();
+    activateWindow();
+}
+
+bool MainWindowController::isVisibleOnScreen() const
+{
+    const QWindow *window = windowHandle();
+    return isVisible() && !isMinimized() && window && window->isExposed();
+}
+
+void MainWindowController::didConnectStatusUpdate()
+{
+    const VPNHelper *helper = GlobalVPNService::shared().vpnHelper();
+    if (!helper || !helper->vpnStatus())
+        return;
+    switch (*helper->vpnStatus()) {
+    case VPNManagerStatus::connected:
+        m_vpnState = ConnectionState::connected;
+        setStatusBarImage(tinted(barIcon(), connectedTint()));
+        break;
+    case VPNManagerStatus::connecting:
+        m_vpnState = ConnectionState::connecting;
+        break;
+    case VPNManagerStatus::disconnected:
+        m_vpnState = ConnectionState::disconnected;
+        setStatusBarImage(barIcon());
+        break;
+    case VPNManagerStatus::disconnecting:
+        m_vpnState = ConnectionState::disconnecting;
+        setStatusBarImage(tinted(barIcon(), disconnectingTint()));
+        break;
+    case VPNManagerStatus::noCertificate:
+    case VPNManagerStatus::noCertificateSettings:
+        m_vpnState = ConnectionState::disconnected;
+        break;
+    }
+    m_connectMenuItem->setText(connectTitle(m_vpnState));
+}
+
+void MainWindowController::didFetchServerList()
+{
+    m_connectMenuItem->setEnabled(true);
+    removeServerItems();
+    const QList<ServerModel> servers = GlobalVPNService::shared().servers();
+    // Each goes in right below the connect item, last server first, so the list reads in order.
+    for (auto server = servers.crbegin(); server != servers.crend(); ++server) {
+        const QList<QAction *> items = m_statusBarMenu->actions();
+        m_statusBarMenu->insertAction(items.value(1), makeServerItem(*server));
+    }
+}
+
+void MainWindowController::didLogout()
+{
+    removeServerItems();
+    m_connectMenuItem->setEnabled(false);
+}
+
+QColor MainWindowController::connectedTint()
+{
+    return {0x34, 0xC7, 0x59};
+}
+
+QColor MainWindowController::disconnectingTint()
+{
+    return {0xFF, 0x3B, 0x30};
+}
+
+QAction *MainWindowController::makeServerItem(const ServerModel &server)
+{
+    auto *item = new QAction(server.city, m_statusBarMenu);
+    item->setObjectName(serverItemIdentifire);
+    item->setData(server.id);
+    connect(item, &QAction::triggered, this, [this, item] { Q_EMIT connectToServerRequested(item); });
+    if (m_imageSource) {
+        // A flag that cannot be had leaves the item without a picture.
+        m_imageSource->loadImage(QUrl(server.icon), item, [item](const QPixmap &flag) {
+            if (!flag.isNull())
+                item->setIcon(serverIcon(flag));
+        });
+    }
+    return item;
+}
+
+void MainWindowController::removeServerItems()
+{
+    for (QAction *item : serverItems()) {
+        m_statusBarMenu->removeAction(item);
+        item->deleteLater();
+    }
+}
+
+void MainWindowController::setStatusBarImage(const QImage &image)
+{
+    m_statusBarImage = image;
+    m_statusBarItem->setIcon(QIcon(QPixmap::fromImage(image)));
+}
+
+void MainWindowController::windowDidChangeOcclusionState()
+{
+    m_showOrHideWindowMenuItem->setText(isVisibleOnScreen()
+                                            ? localized(QStringLiteral("hide"))
+                                            : localized(QStringLiteral("show")) + QLatin1Char(' ') +
+                                                  localized(QStringLiteral("app_name")));
+}
+
+void MainWindowController::showWindowMenu(const QPoint &position)
+{
+    m_statusBarMenu->popup(mapToGlobal(position));
+}
+
+bool MainWindowController::event(QEvent *event)
+{
+    const bool handled = QMainWindow::event(event);
+    if (event->type() == QEvent::Show || event->type() == QEvent::Hide)
+        windowDidChangeOcclusionState();
+    return handled;
+}
+
+bool MainWindowController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == windowHandle() && event->type() == QEvent::Expose) {
+        // The platform window updates its exposure after the event has been delivered.
+        QMetaObject::invokeMethod(this, &MainWindowController::windowDidChangeOcclusionState,
+                                  Qt::QueuedConnection);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindowController::closeEvent(QCloseEvent *event)
+{
+    printLine("windowWillClose");
+    // Only hidden: the controller and its menu stay, and the window can be shown again.
+    event->accept();
+}
+
+void MainWindowController::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    const bool wasMinimized = static_cast<QWindowStateChangeEvent *>(event)->oldState() & Qt::WindowMinimized;
+    if (isMinimized() && !wasMinimized)
+        printLine("windowDidMiniaturize");
+    else if (!isMinimized() && wasMinimized)
+        printLine("windowDidDeminiaturize");
+    windowDidChangeOcclusionState();
 }

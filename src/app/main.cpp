@@ -1,9 +1,13 @@
-#include "WindowController/MainWindowController.h"
 #include "app/AppConstants.h"
-#include "diagnostics/LogService.h"
+#include "app/AppDelegate.h"
+#include "app/SingleInstance.h"
+#include "app/TerminationSignalHandler.h"
 #include "resources/Localization.h"
 
 #include <QApplication>
+#include <QTimer>
+
+#include <cstdio>
 
 int main(int argc, char *argv[])
 {
@@ -13,10 +17,28 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(AppConstants::applicationName);
     QApplication::setApplicationDisplayName(localized(QStringLiteral("app_name")));
     QGuiApplication::setDesktopFileName(AppConstants::bundleIdentifier);
+    // The window closes to the tray; quitting is explicit.
+    QApplication::setQuitOnLastWindowClosed(false);
 
-    LogService::instance().logApplicationStart();
+    SingleInstance instance;
+    if (instance.role() == SingleInstance::Role::secondary) {
+        if (instance.askPrimaryToReopen())
+            return 0;
+        std::fprintf(stderr, "Ulvex VPN is already running but did not answer.\n");
+        return 1;
+    }
+    if (instance.role() == SingleInstance::Role::unguarded)
+        std::fprintf(stderr, "No session bus: running without the single-instance guard.\n");
 
-    MainWindowController window;
-    window.show();
+    AppDelegate delegate;
+    QObject::connect(&instance, &SingleInstance::reopenRequested, &delegate,
+                     &AppDelegate::applicationShouldHandleReopen);
+    QObject::connect(&application, &QCoreApplication::aboutToQuit, &delegate,
+                     &AppDelegate::applicationWillTerminate);
+    TerminationSignalHandler termination;
+    QObject::connect(&termination, &TerminationSignalHandler::terminationRequested, &application,
+                     &QCoreApplication::quit);
+
+    QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);
     return QApplication::exec();
 }

@@ -2,6 +2,7 @@
 
 #include "CustomUI/ClickableTableView.h"
 #include "CustomUI/ImageButton.h"
+#include "CustomUI/RemoteImageLoader.h"
 #include "CustomUI/SegmentedControl.h"
 #include "CustomUI/SignalView.h"
 #include "Modules/Screens.h"
@@ -38,17 +39,24 @@ void ServersViewController::setDefaultImageSource(RemoteImageSource *imageSource
 }
 
 ServersViewController::ServersViewController()
-    : ServersViewController(GlobalVPNService::shared(), PingManager::instance().pings())
+    : ServersViewController(GlobalVPNService::shared(), PingManager::instance().pings(),
+                            defaultImageSource != nullptr ? defaultImageSource : &RemoteImageLoader::shared(),
+                            nullptr)
 {}
 
 ServersViewController::ServersViewController(GlobalVPNService &vpnService, QList<ServerPingModel> serversPing,
                                              QWidget *parent)
+    : ServersViewController(vpnService, std::move(serversPing), defaultImageSource, parent)
+{}
+
+ServersViewController::ServersViewController(GlobalVPNService &vpnService, QList<ServerPingModel> serversPing,
+                                             RemoteImageSource *imageSource, QWidget *parent)
     : VelViewController(parent)
     , m_mainView(new ServersView(this))
     , m_servers(vpnService.servers())
     , m_serversPing(std::move(serversPing))
     , m_vpnService(&vpnService)
-    , m_imageSource(defaultImageSource)
+    , m_imageSource(imageSource)
     , m_tableModel(new ServersTableModel(this))
 {
     auto *layout = new QVBoxLayout(this);

@@ -35,15 +35,16 @@ public:
     // Rows kept built beyond each edge of the visible ones.
     static constexpr int offscreenRowsKept = 8;
 
-    // On the application's coordinator and the ping manager's current levels.
+    // On the application's coordinator and the ping manager's current levels; flags from the
+    // default image source, else the application's image loader.
     ServersViewController();
     // On the given coordinator and levels (tests, benchmarks). The coordinator is held weakly.
     ServersViewController(GlobalVPNService &vpnService, QList<ServerPingModel> serversPing,
                           QWidget *parent = nullptr);
     ~ServersViewController() override;
 
-    // Where every servers screen created from now on gets its flags (the application's image
-    // loader); not owned, must outlive the screens. Without one, rows show no flag.
+    // Where every servers screen created from now on gets its flags; not owned, must outlive the
+    // screens. Without one, screens on the given coordinator show no flags.
     static void setDefaultImageSource(RemoteImageSource *imageSource);
     // This screen's flags, for rows built from now on.
     void setImageSource(RemoteImageSource *imageSource) { m_imageSource = imageSource; }
@@ -71,6 +72,9 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    ServersViewController(GlobalVPNService &vpnService, QList<ServerPingModel> serversPing,
+                          RemoteImageSource *imageSource, QWidget *parent);
+
     ServersHelper *serversHelper() const;
     QList<ServerModel> coordinatorServers() const;
     QList<ServerModel> favouriteServers() const;

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "CustomUI/VelControl.h"
+
+#include <QPixmap>
+#include <QString>
+
+// A borderless button that is only a picture: one of the program's named images at its own size,
+// centred, or a bitmap scaled into the button (a generated QR image). It sends triggered() on a
+// release inside while it is enabled and dims while pressed.
+class IconButton final : public VelControl
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(IconButton)
+
+public:
+    explicit IconButton(const QString &imageName, QWidget *parent = nullptr);
+
+    void setImageName(const QString &name);
+    QString imageName() const { return m_imageName; }
+
+    // Replaces the named image; a null pixmap brings the named image back.
+    void setPixmap(const QPixmap &pixmap);
+    QPixmap pixmap() const { return m_pixmap; }
+
+    // What assistive tools read for the button.
+    void setAccessibleTitle(const QString &title) { m_accessibleTitle = title; }
+
+    QSize sizeHint() const override;
+
+    // AccessibleControl
+    QString accessibleText() const override { return m_accessibleTitle; }
+
+protected:
+    void pressed() override;
+    void released(bool inside) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString m_imageName;
+    QPixmap m_pixmap;
+    QString m_accessibleTitle;
+};

@@ -1,0 +1,236 @@
+#include "LoginViewController.h"
+
+#include "CustomUI/EditableNSTextField.h"
+#include "CustomUI/VelButton.h"
+#include "CustomUI/VelProgressHUD.h"
+#include "CustomUI/VelRadioButton.h"
+#include "Modules/LoginScreen/View/LoginView.h"
+#include "Modules/Screens.h"
+#include "NavigationController/VelNavigationController.h"
+#include "api/AuthService.h"
+#include "app/LoginItem.h"
+#include "diagnostics/AlertHelper.h"
+#include "diagnostics/LogService.h"
+#include "resources/Localization.h"
+#include "storage/UserDataManager.h"
+
+#include <QDesktopServices>
+#include <QPointer>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+const QString connectionsLimitReason = QStringLiteral("connections_limit");
+
+// No reply reached the client: the transport failed, or a renewal ended without one.
+bool isNoReply(const HttpClientError &error)
+{
+    return error.kind == HttpClientError::Kind::sessionTaskFailed ||
+           error.retryApiError == ApiErros::responseIsNil;
+}
+
+} // namespace
+
+std::unique_ptr<VelViewController> Screens::makeLoginScreen()
+{
+    return std::make_unique<LoginViewController>();
+}
+
+LoginViewController::LoginViewController()
+    : LoginViewController(UserDataManager::shared(), std::make_unique<LoginItem>())
+{}
+
+LoginViewController::LoginViewController(UserDataManager &session, std::unique_ptr<LoginItem> loginItem)
+    : m_session(session)
+    , m_loginItem(std::move(loginItem))
+    , m_mainView(new LoginView(this))
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_mainView);
+    viewDidLoad();
+}
+
+LoginViewController::~LoginViewController() = default;
+
+void LoginViewController::viewDidLoad()
+{
+    if (const std::optional<QString> remembered = m_session.rememberedCode())
+        m_mainView->codeTextField()->setText(*remembered);
+    connect(m_mainView->loginButton(), &VelButton::triggered, this,
+            &LoginViewController::didLoginButtonTapped);
+    connect(m_mainView->rememberRadioButton(), &VelRadioButton::triggered, this,
+            &LoginViewController::didRememberButtonTapped);
+    connect(m_mainView->autorunRadioButton(), &VelRadioButton::triggered, this,
+            &LoginViewController::didAutorunButtonTapped);
+    connect(m_mainView->buyVpnButton(), &VelButton::triggered, this,
+            &LoginViewController::didBuyButtonTapped);
+    // Enter in the code field logs in, as the button does.
+    connect(m_mainView->codeTextField(), &QLineEdit::returnPressed, this, [this] {
+        if (m_mainView->loginButton()->isEnabled())
+            didLoginButtonTapped();
+    });
+    m_mainView->autorunRadioButton()->setSelected(m_session.autorun());
+}
+
+void LoginViewController::didLoginButtonTapped()
+{
+    const QString code = m_mainView->codeTextField()->text();
+    if (code.isEmpty()) {
+        showMessage(QStringLiteral("code_is_empty"));
+        return;
+    }
+    m_mainView->loginButton()->setEnabled(false);
+    VelProgressHUD::shared().showProgress();
+    const QPointer<LoginViewController> screen(this);
+    AuthService::shared().verifyCode(
+        code,
+        [screen, code](const CodeResponseModel &record) {
+            if (screen)
+                screen->didVerifyCode(record, code);
+        },
+        [screen](ApiErros error) {
+            if (screen)
+                screen->didFailVerifyingCode(error);
+        });
+}
+
+void LoginViewController::didFailVerifyingCode(ApiErros error)
+{
+    m_mainView->loginButton()->setEnabled(true);
+    switch (error) {
+    case ApiErros::responseIsNil:
+        AlertHelper::shared().showNetworkAlert([] { VelProgressHUD::shared().hide(true); });
+        return;
+    case ApiErros::responseCodeNotSuccess:
+        showMessage(QStringLiteral("SettingsController-The-code-is-incorrect-or-has-ex"));
+        return;
+    case ApiErros::unauthorization:
+    case ApiErros::unknown:
+        break;
+    }
+    endFailedAttempt();
+}
+
+void LoginViewController::didVerifyCode(const CodeResponseModel &record, const QString &typedCode)
+{
+    if (!record.isActive) {
+        m_mainView->loginButton()->setEnabled(true);
+        showMessage(QStringLiteral("text_enter_code"));
+        return;
+    }
+    const QPointer<LoginViewController> screen(this);
+    AuthService::shared().loginWithCode(
+        m_mainView->codeTextField()->text(),
+        [screen, typedCode](const LoginResponseModel &reply) {
+            if (screen)
+                screen->didReceiveLoginReply(reply, typedCode);
+        },
+        [screen](const HttpClientError &error) {
+            if (screen)
+                screen->didFailLogin(error);
+        });
+    m_session.setCodeData(record);
+}
+
+void LoginViewController::didFailLogin(const HttpClientError &error)
+{
+    m_mainView->loginButton()->setEnabled(true);
+    if (isNoReply(error)) {
+        AlertHelper::shared().showNetworkAlert([] { VelProgressHUD::shared().hide(true); });
+        return;
+    }
+    endFailedAttempt();
+}
+
+void LoginViewController::didReceiveLoginReply(const LoginResponseModel &reply, const QString &typedCode)
+{
+    switch (reply.base.code) {
+    case 200:
+        storeSession(reply, typedCode);
+        return;
+    case 400: {
+        const QList<ApiErrorModel> errors = reply.base.errors.value_or(QList<ApiErrorModel>());
+        const auto limit = std::find_if(errors.cbegin(), errors.cend(), [](const ApiErrorModel &e) {
+            return e.reason == connectionsLimitReason;
+        });
+        if (limit != errors.cend()) {
+            endFailedAttempt();
+            AlertHelper::shared().showAlert(window(), limit->message, [](AlertResponse response) {
+                std::printf("AlertResponse -> %d\n", int(response));
+                std::fflush(stdout);
+            });
+            return;
+        }
+        m_mainView->loginButton()->setEnabled(true);
+        showMessage(QStringLiteral("text_no_such_key_exists"));
+        return;
+    }
+    default:
+        m_mainView->loginButton()->setEnabled(true);
+        showMessage(QStringLiteral("text_enter_code"));
+        return;
+    }
+}
+
+void LoginViewController::storeSession(const LoginResponseModel &reply, const QString &typedCode)
+{
+    const QString fieldText = m_mainView->codeTextField()->text();
+    m_session.setRememberedCode(m_mainView->rememberRadioButton()->isSelected() ? std::optional(fieldText)
+                                                                                : std::nullopt);
+    m_session.storeCode(typedCode);
+    m_session.setRefreshToken(reply.refreshToken);
+    m_session.setAccessToken(reply.accessToken);
+    VelProgressHUD::shared().hide(true);
+    VelNavigationController *navigation = navigationController();
+    if (navigation == nullptr) {
+        m_mainView->loginButton()->setEnabled(true);
+        return;
+    }
+    const QPointer<VelButton> button(m_mainView->loginButton());
+    navigation->push(Screens::makeMainScreen(), [button] {
+        if (button)
+            button->setEnabled(true);
+    });
+}
+
+void LoginViewController::didRememberButtonTapped()
+{
+    VelRadioButton *option = m_mainView->rememberRadioButton();
+    option->setSelected(!option->isSelected());
+}
+
+void LoginViewController::didAutorunButtonTapped()
+{
+    VelRadioButton *option = m_mainView->autorunRadioButton();
+    const bool enabled = !option->isSelected();
+    option->setSelected(enabled);
+    if (m_loginItem->setEnabled(enabled)) {
+        log(QStringLiteral("successfully registered launcher application"));
+        m_session.setAutorun(enabled);
+    } else {
+        log(QStringLiteral("failed to register launcher application"));
+    }
+}
+
+void LoginViewController::didBuyButtonTapped()
+{
+    const QUrl url(localized(QStringLiteral("subscription_url")), QUrl::StrictMode);
+    if (url.isValid() && !url.scheme().isEmpty())
+        QDesktopServices::openUrl(url);
+}
+
+void LoginViewController::endFailedAttempt()
+{
+    m_mainView->loginButton()->setEnabled(true);
+    VelProgressHUD::shared().hide(true);
+}
+
+void LoginViewController::showMessage(const QString &key)
+{
+    VelProgressHUD::shared().showMessage(localized(key));
+}

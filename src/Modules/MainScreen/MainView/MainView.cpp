@@ -1,0 +1,273 @@
+#include "MainView.h"
+
+#include "CustomUI/ConnectButton.h"
+#include "CustomUI/ConnectionProgressView.h"
+#include "CustomUI/FillView.h"
+#include "CustomUI/IconButton.h"
+#include "CustomUI/ImageView.h"
+#include "CustomUI/ProgrssBar.h"
+#include "CustomUI/RemoteImageLoader.h"
+#include "CustomUI/RoundedCardView.h"
+#include "CustomUI/SelectLocationButton.h"
+#include "resources/FontBook.h"
+#include "resources/Localization.h"
+#include "resources/NamedColors.h"
+
+#include <QGraphicsDropShadowEffect>
+#include <QLabel>
+#include <QPainter>
+
+namespace {
+
+// Card.
+constexpr int edgeMargin = 22;
+constexpr int logoSide = 40;
+constexpr int headerTop = 18;
+constexpr int headerButtonSide = 28;
+constexpr int headerButtonSpacing = 10;
+constexpr int pillTop = 76;
+constexpr int pillHeight = 42;
+constexpr int codeCaptionTop = 134;
+constexpr int qrSide = 58;
+constexpr int copySide = 24;
+constexpr int cardHeight = 212;
+// Below the card.
+constexpr int selectLabelTop = cardHeight + 20;
+constexpr int selectLabelHeight = 20;
+constexpr int locationButtonSpacing = 6;
+constexpr int locationButtonMargin = 52;
+constexpr int locationButtonHeight = 40;
+constexpr int connectButtonSpacing = 50;
+constexpr int barSpacing = 20;
+constexpr QSize barSize(100, 6);
+constexpr int barLabelSpacing = 6;
+constexpr int addressPanelSpacing = 12;
+constexpr int addressRowHeight = 26;
+constexpr int addressPanelPadding = 8;
+constexpr int bottomRowHeight = 26;
+constexpr int bottomMargin = 18;
+
+QLabel *makeLabel(const QString &text, const QFont &font, QStringView colorName, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, NamedColors::color(colorName));
+    label->setPalette(palette);
+    label->setAlignment(Qt::AlignCenter);
+    label->setTextInteractionFlags(Qt::NoTextInteraction);
+    return label;
+}
+
+QFont themeFont(const char *name, int size)
+{
+    return FontBook::shared().font(QLatin1StringView(name), size);
+}
+
+IconButton *makeIconButton(const char *imageName, const char *accessibleKey, QWidget *parent)
+{
+    auto *button = new IconButton(QLatin1StringView(imageName), parent);
+    if (accessibleKey != nullptr)
+        button->setAccessibleTitle(localized(QLatin1StringView(accessibleKey)));
+    return button;
+}
+
+// The label's own width for its text, bounded.
+int textWidth(const QLabel *label, int maximum)
+{
+    return std::min(label->sizeHint().width(), maximum);
+}
+
+} // namespace
+
+MainView::MainView(QWidget *parent)
+    : QWidget(parent)
+    , m_roundetTopView(new RoundedCardView(this))
+    , m_logoContainerView(new QWidget(this))
+    , m_logoImageView(new ImageView(QStringLiteral("logo"), m_logoContainerView))
+    , m_appName(makeLabel(localized(QStringLiteral("app_name")), themeFont("BalooBhai2-Bold", 20),
+                          u"FontBlack", this))
+    , m_shareButton(makeIconButton("share_icon", "Connect-App-link", this))
+    , m_logoutButton(makeIconButton("logout_icon", "alert_leave", this))
+    , m_progressView(new ConnectionProgressView(this))
+    , m_youCodeLabel(makeLabel(localized(QStringLiteral("text_your_code")), themeFont("Lato-Semibold", 14),
+                               u"FontLightGray", this))
+    , m_codeLabel(makeLabel(QStringLiteral("12345678902435"), themeFont("Lato-Bold", 16), u"FontBlack", this))
+    , m_copyCodeButton(makeIconButton("copy_icon", "code_copied", this))
+    , m_qrCodeButton(makeIconButton("test_qr_code", nullptr, this))
+    , m_selectLocationLabel(makeLabel(localized(QStringLiteral("text_select_location")),
+                                      themeFont("Lato-Bold", 15), u"FontMiddleGary", this))
+    , m_selectLocationButton(new SelectLocationButton(this))
+    , m_connectButton(new ConnectButton(this))
+    , m_prgressBar(new ProgrssBar(this))
+    , m_progressBarLabel(makeLabel(QString(), themeFont("Lato-Medium", 12), u"FontBlack", this))
+    , m_addressConteinerView(new FillView(Qt::white, this))
+    , m_yourLocationLabel(makeLabel(localized(QStringLiteral("text_your_location_label")),
+                                    themeFont("Lato-Semibold", 14), u"FontLightGray", this))
+    , m_yourLocationFlagImageView(makeLabel(QString(), QFont(), u"FontBlack", this))
+    , m_yourAddressLocationLabel(makeLabel(QString(), themeFont("Lato-Bold", 14), u"FontBlack", this))
+    , m_yourIPAddress(makeLabel(localized(QStringLiteral("text_your_ip_address")),
+                                themeFont("Lato-Semibold", 14), u"FontLightGray", this))
+    , m_ipAddressLabel(makeLabel(QString(), themeFont("Lato-Bold", 14), u"FontBlack", this))
+    , m_copyIpAddressButton(makeIconButton("copy_icon", "ip_copied", this))
+    , m_settingButton(makeIconButton("setting_icon", "text_settings", this))
+    , m_storeButton(makeIconButton("store_icon", "action_buy_vpn", this))
+    , m_timeImageView(new ImageView(QStringLiteral("time_icon"), this))
+    , m_remainingLabel(makeLabel(QStringLiteral("Remaining: 423 days 3 hours"),
+                                 themeFont("Lato-Semibold", 14), u"FontGray", this))
+{
+    QColor logoShadow = NamedColors::color(NamedColors::accentName);
+    logoShadow.setAlphaF(0.35);
+    auto *shadow = new QGraphicsDropShadowEffect(m_logoImageView);
+    shadow->setColor(logoShadow);
+    shadow->setOffset(0, 5);
+    shadow->setBlurRadius(5);
+    m_logoImageView->setGraphicsEffect(shadow);
+
+    QFont flagFont = m_yourLocationFlagImageView->font();
+    flagFont.setPixelSize(20);
+    m_yourLocationFlagImageView->setFont(flagFont);
+
+    auto *panel = static_cast<FillView *>(m_addressConteinerView);
+    panel->setCornerRadius(14);
+    panel->setBorder(NamedColors::color(u"Divider"), 1);
+    m_addressConteinerView->lower();
+    m_roundetTopView->lower();
+
+    m_selectLocationButton->setImageSource(&RemoteImageLoader::shared());
+    m_qrCodeButton->setAccessibleTitle(QStringLiteral("QR"));
+    m_codeLabel->setTextInteractionFlags(Qt::NoTextInteraction);
+    m_prgressBar->hide();
+    m_progressBarLabel->hide();
+    relayout();
+}
+
+void MainView::setAddressBlockVisible(bool visible)
+{
+    for (QWidget *part :
+         {static_cast<QWidget *>(m_yourLocationFlagImageView), static_cast<QWidget *>(m_ipAddressLabel),
+          static_cast<QWidget *>(m_yourIPAddress), static_cast<QWidget *>(m_yourLocationLabel),
+          static_cast<QWidget *>(m_yourAddressLocationLabel), static_cast<QWidget *>(m_copyIpAddressButton),
+          m_addressConteinerView})
+        part->setVisible(visible);
+}
+
+void MainView::setProgressBarVisible(bool visible)
+{
+    m_prgressBar->setVisible(visible);
+    m_progressBarLabel->setVisible(visible);
+}
+
+void MainView::relayout()
+{
+    layOutCard(width());
+    layOutBody(width());
+    layOutBottom(width());
+}
+
+void MainView::paintEvent(QPaintEvent *)
+{
+    QPainter(this).fillRect(rect(), NamedColors::color(u"BackgroundWhite"));
+}
+
+void MainView::resizeEvent(QResizeEvent *)
+{
+    relayout();
+}
+
+void MainView::layOutCard(int w)
+{
+    m_roundetTopView->setGeometry(0, 0, w, cardHeight + RoundedCardView::shadowMargin);
+    m_logoContainerView->setGeometry(edgeMargin, headerTop, logoSide, logoSide + 8);
+    m_logoImageView->setGeometry(0, 0, logoSide, logoSide);
+    const int nameLeft = edgeMargin + logoSide + 10;
+    const int nameHeight = m_appName->sizeHint().height();
+    m_appName->setGeometry(nameLeft, headerTop + (logoSide - nameHeight) / 2 + 2,
+                           m_appName->sizeHint().width(), nameHeight);
+
+    const int buttonTop = headerTop + (logoSide - headerButtonSide) / 2;
+    m_logoutButton->setGeometry(w - edgeMargin - headerButtonSide, buttonTop, headerButtonSide,
+                                headerButtonSide);
+    m_shareButton->setGeometry(m_logoutButton->x() - headerButtonSpacing - headerButtonSide, buttonTop,
+                               headerButtonSide, headerButtonSide);
+
+    m_progressView->setGeometry(0, pillTop, w, pillHeight);
+
+    const int qrLeft = w - edgeMargin - qrSide;
+    m_qrCodeButton->setGeometry(qrLeft, codeCaptionTop - 4, qrSide, qrSide);
+    const int textArea = qrLeft - edgeMargin - copySide - 16;
+    const int captionHeight = m_youCodeLabel->sizeHint().height();
+    m_youCodeLabel->setGeometry(edgeMargin, codeCaptionTop, textWidth(m_youCodeLabel, textArea),
+                                captionHeight);
+    const int codeTop = codeCaptionTop + captionHeight + 6;
+    const int codeHeight = m_codeLabel->sizeHint().height();
+    const int codeWidth = textWidth(m_codeLabel, textArea);
+    m_codeLabel->setGeometry(edgeMargin, codeTop, codeWidth, codeHeight);
+    m_copyCodeButton->setGeometry(edgeMargin + codeWidth + 8, codeTop + (codeHeight - copySide) / 2, copySide,
+                                  copySide);
+}
+
+void MainView::layOutBody(int w)
+{
+    m_selectLocationLabel->setGeometry(0, selectLabelTop, w, selectLabelHeight);
+    const int locationTop = selectLabelTop + selectLabelHeight + locationButtonSpacing;
+    m_selectLocationButton->setGeometry(locationButtonMargin, locationTop, w - 2 * locationButtonMargin,
+                                        locationButtonHeight);
+
+    const int circleTop = locationTop + locationButtonHeight + connectButtonSpacing;
+    const int glow = (ConnectButton::backgroundSide - ConnectButton::buttonDiameter) / 2;
+    m_connectButton->setGeometry((w - ConnectButton::buttonDiameter) / 2 - glow, circleTop - glow,
+                                 ConnectButton::backgroundSide, ConnectButton::backgroundSide);
+
+    const int barTop = circleTop + ConnectButton::buttonDiameter + barSpacing;
+    m_prgressBar->setGeometry((w - barSize.width()) / 2, barTop, barSize.width(), barSize.height());
+    const int labelTop = barTop + barSize.height() + barLabelSpacing;
+    const int labelHeight = m_progressBarLabel->sizeHint().height();
+    m_progressBarLabel->setGeometry(0, labelTop, w, labelHeight);
+
+    layOutAddress(w, labelTop + labelHeight + addressPanelSpacing);
+}
+
+void MainView::layOutAddress(int w, int top)
+{
+    const int panelLeft = edgeMargin - 6;
+    const int panelWidth = w - 2 * panelLeft;
+    m_addressConteinerView->setGeometry(panelLeft, top, panelWidth,
+                                        2 * addressRowHeight + 2 * addressPanelPadding);
+    const int left = edgeMargin + 6;
+    const int right = w - edgeMargin - 6;
+    const int locationTop = top + addressPanelPadding;
+    const int ipTop = locationTop + addressRowHeight;
+
+    const int captionWidth =
+        std::max(m_yourLocationLabel->sizeHint().width(), m_yourIPAddress->sizeHint().width());
+    m_yourLocationLabel->setGeometry(left, locationTop, m_yourLocationLabel->sizeHint().width(),
+                                     addressRowHeight);
+    m_yourIPAddress->setGeometry(left, ipTop, m_yourIPAddress->sizeHint().width(), addressRowHeight);
+
+    const int valueArea = right - left - captionWidth - 12;
+    const int flagWidth = m_yourLocationFlagImageView->text().isEmpty() ? 0 : 28;
+    const int locationWidth = textWidth(m_yourAddressLocationLabel, valueArea - flagWidth);
+    m_yourAddressLocationLabel->setGeometry(right - locationWidth, locationTop, locationWidth,
+                                            addressRowHeight);
+    m_yourLocationFlagImageView->setGeometry(right - locationWidth - flagWidth, locationTop, flagWidth,
+                                             addressRowHeight);
+
+    const int ipWidth = textWidth(m_ipAddressLabel, valueArea - copySide - 6);
+    m_copyIpAddressButton->setGeometry(right - copySide, ipTop + (addressRowHeight - copySide) / 2, copySide,
+                                       copySide);
+    m_ipAddressLabel->setGeometry(right - copySide - 6 - ipWidth, ipTop, ipWidth, addressRowHeight);
+}
+
+void MainView::layOutBottom(int w)
+{
+    const int top = height() - bottomMargin - bottomRowHeight;
+    m_settingButton->setGeometry(edgeMargin, top, bottomRowHeight, bottomRowHeight);
+    m_storeButton->setGeometry(w - edgeMargin - bottomRowHeight, top, bottomRowHeight, bottomRowHeight);
+    const int iconSide = 18;
+    const int available = w - 2 * (edgeMargin + bottomRowHeight + 12) - iconSide - 6;
+    const int labelWidth = textWidth(m_remainingLabel, available);
+    const int groupLeft = (w - (iconSide + 6 + labelWidth)) / 2;
+    m_timeImageView->setGeometry(groupLeft, top + (bottomRowHeight - iconSide) / 2, iconSide, iconSide);
+    m_remainingLabel->setGeometry(groupLeft + iconSide + 6, top, labelWidth, bottomRowHeight);
+}

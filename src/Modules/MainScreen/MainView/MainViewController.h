@@ -1,0 +1,86 @@
+#pragma once
+
+#include "NavigationController/VelViewController.h"
+#include "app/GlobalVPNServiceDelegate.h"
+
+#include <QDateTime>
+
+#include <chrono>
+#include <optional>
+
+class MainView;
+class QWidget;
+class UserDataManager;
+struct LocationResponseModel;
+
+// The home of a signed-in user: the tunnel's state (pill, connect button, progress bar), the
+// selected server, the public address and location, the access code with copy and QR, the time
+// left, and share, purchase, settings and logout. It is the coordinator's delegate, through which the
+// orchestrator reports tunnel status and server-list changes.
+class MainViewController final : public VelViewController, public GlobalVPNServiceDelegate
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(MainViewController)
+
+public:
+    // Delays of the status handling, the address refresh and the bar.
+    static constexpr std::chrono::milliseconds locationRefreshDelay{1000};
+    static constexpr std::chrono::milliseconds barHideDelay{200};
+
+    // On the application's session store.
+    MainViewController();
+    explicit MainViewController(UserDataManager &session);
+    ~MainViewController() override;
+
+    MainView *mainView() const { return m_mainView; }
+
+    // GlobalVPNServiceDelegate
+    void vpnStatusDidChange(VPNManagerStatus status) override;
+    void serverListDidChange() override;
+    void setSelectedLocationServer(const ServerModel &server) override;
+    void showServerListProgress() override;
+
+    void getLocation();
+    void didPingServersComplited();
+
+    void didConnectButtonTapped();
+    void didSelectButtonTapped();
+    void didSettingsButtonTapped();
+    void didLogoutButtonTapped();
+    void didCopyCodeButtonTapped();
+    void didCopyIpAddressButtonTapped();
+    void didQRCodeButtonTapped();
+    void didShareButtonTapped();
+    void didBuyButtonTapped();
+
+    // Whole days and the remaining whole hours from `now` to `till` in the local calendar, both
+    // negative once `till` has passed.
+    struct Remaining
+    {
+        qint64 days = 0;
+        qint64 hours = 0;
+    };
+    static std::optional<Remaining> remainingTime(const QDateTime &now, const QDateTime &till);
+
+    // The flag of a two-letter upper-case country code as its two regional-indicator symbols; empty
+    // for anything else.
+    static QString flagEmoji(const QString &countryCode);
+
+private:
+    void viewDidLoad();
+    void connectActions();
+    void showCode();
+    void showRemainingTime();
+    void didReceiveLocation(const LocationResponseModel &location);
+    void didFailLocation();
+    void logout();
+    void setSpinnerRunning(bool running);
+    void setBarValue(qreal value);
+    void showProgressStep(int step, const QString &statusKey);
+    static void copyToClipboard(const QString &text);
+    static void openSubscriptionPage();
+    void after(std::chrono::milliseconds delay, void (MainViewController::*step)());
+
+    UserDataManager &m_session;
+    MainView *const m_mainView;
+};

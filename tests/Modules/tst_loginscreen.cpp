@@ -1,0 +1,402 @@
+#include "CustomUI/EditableNSTextField.h"
+#include "CustomUI/VelActivityIndicator.h"
+#include "CustomUI/VelButton.h"
+#include "CustomUI/VelProgressHUD.h"
+#include "CustomUI/VelRadioButton.h"
+#include "FakeTunnelManager.h"
+#include "Modules/LoginScreen/View/LoginView.h"
+#include "Modules/LoginScreen/View/LoginViewController.h"
+#include "Modules/MainScreen/MainView/MainViewController.h"
+#include "SandboxBackend.h"
+#include "ScreenTestWindow.h"
+#include "TestSupport.h"
+#include "app/GlobalVPNService.h"
+#include "app/LoginItem.h"
+#include "diagnostics/AlertHelper.h"
+#include "diagnostics/LogService.h"
+#include "resources/Localization.h"
+#include "storage/UserDataManager.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCursor>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString demoCode = u"ULVEX-DEMO-2026"_s;
+const QString tokenPath = u"/api/v2/token/obtain/key/"_s;
+
+QString retrievePath(const QString &code)
+{
+    return u"/api/v2/keys/"_s + code + u"/retrieve/"_s;
+}
+
+QJsonObject dropFault(const QString &path)
+{
+    return {{u"path"_s, path}, {u"drop"_s, true}};
+}
+
+QJsonObject replyFault(const QString &path, int status, const QJsonObject &body)
+{
+    return {{u"path"_s, path},
+            {u"status"_s, status},
+            {u"content_type"_s, u"application/json"_s},
+            {u"body"_s, QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact))}};
+}
+
+QJsonObject errorReply(int code, const QJsonArray &errors)
+{
+    QJsonObject body{{u"code"_s, code}, {u"message"_s, u"rejected"_s}, {u"data"_s, QJsonObject()}};
+    if (!errors.isEmpty())
+        body.insert(u"errors"_s, errors);
+    return body;
+}
+
+QJsonObject apiError(const QString &reason, const QString &message)
+{
+    return {{u"reason"_s, reason}, {u"message"_s, message}};
+}
+
+QMessageBox *visibleAlert(const QWidget &window)
+{
+    for (QMessageBox *alert : window.findChildren<QMessageBox *>()) {
+        if (alert->isVisible())
+            return alert;
+    }
+    return nullptr;
+}
+
+bool spinnerShowing()
+{
+    const VelActivityIndicator *spinner = VelProgressHUD::shared().shareProgressIndicator();
+    return VelProgressHUD::shared().isShowing() && spinner != nullptr && spinner->isVisible();
+}
+
+QString hudMessage()
+{
+    const QLabel *label = VelProgressHUD::shared().messageLabel();
+    return VelProgressHUD::shared().isShowing() && label != nullptr && label->isVisible() ? label->text()
+                                                                                          : QString();
+}
+
+qsizetype logCount(const QString &message)
+{
+    qsizetype count = 0;
+    for (const QString &line : LogService::instance().logs()) {
+        if (line.trimmed().endsWith(u" => "_s + message))
+            ++count;
+    }
+    return count;
+}
+
+} // namespace
+
+class TestLoginScreen final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void failureShowsItsOutcome_data();
+    void failureShowsItsOutcome();
+    void networkFailureShowsTheConnectionAlert_data();
+    void networkFailureShowsTheConnectionAlert();
+    void connectionsLimitShowsTheServersMessage_data();
+    void connectionsLimitShowsTheServersMessage();
+    void successStoresTheSessionAndShowsTheMainScreen_data();
+    void successStoresTheSessionAndShowsTheMainScreen();
+    void autorunToggledTwiceWritesThenRemovesTheEntry();
+    void autorunFailureKeepsTheStoredSetting();
+
+private:
+    LoginViewController *open(std::unique_ptr<LoginItem> loginItem = std::make_unique<LoginItem>());
+    void typeAndLogIn(const QString &code);
+    LoginView *view() const { return m_screen->mainView(); }
+
+    SandboxBackend m_backend;
+    QTemporaryDir m_launcherDirectory;
+    std::shared_ptr<FakeTunnelManager::Record> m_tunnel = std::make_shared<FakeTunnelManager::Record>();
+    std::unique_ptr<ScreenTestWindow> m_window;
+    QPointer<LoginViewController> m_screen;
+};
+
+void TestLoginScreen::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(m_backend.start());
+    m_backend.exportClientEnvironment();
+    QVERIFY(UserDataManager::shared().isPersistent());
+    GlobalVPNService::shared().setTunnelManagerFactory(
+        [tunnel = m_tunnel] { return std::make_unique<FakeTunnelManager>(tunnel); });
+}
+
+void TestLoginScreen::init()
+{
+    QVERIFY(m_backend.reset());
+    UserDataManager::shared().clearSession();
+    UserDataManager::shared().setRememberedCode(std::nullopt);
+    UserDataManager::shared().setAutorun(false);
+}
+
+void TestLoginScreen::cleanup()
+{
+    VelProgressHUD::shared().hide(false);
+    m_window.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QFile::remove(LoginItem::entryPath());
+}
+
+LoginViewController *TestLoginScreen::open(std::unique_ptr<LoginItem> loginItem)
+{
+    auto screen = std::make_unique<LoginViewController>(UserDataManager::shared(), std::move(loginItem));
+    m_screen = screen.get();
+    m_window =
+        std::make_unique<ScreenTestWindow>(std::move(screen), [] { return Screens::makeLoginScreen(); });
+    return m_window->exposed() ? m_screen.data() : nullptr;
+}
+
+void TestLoginScreen::typeAndLogIn(const QString &code)
+{
+    view()->codeTextField()->setText(code);
+    // The overlay's messages appear at the pointer, which a user has on the button.
+    VelButton *button = view()->loginButton();
+    QCursor::setPos(button->mapToGlobal(button->rect().center()));
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+void TestLoginScreen::failureShowsItsOutcome_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QJsonArray>("faults");
+    QTest::addColumn<QString>("messageKey");
+    QTest::addColumn<int>("requests");
+
+    QTest::newRow("empty code") << QString() << QJsonArray() << u"code_is_empty"_s << 0;
+    // One space is a code like any other: it goes to the backend, which does not know it.
+    QTest::newRow("one space is sent")
+        << u" "_s << QJsonArray() << u"SettingsController-The-code-is-incorrect-or-has-ex"_s << 1;
+    QTest::newRow("code check not 200")
+        << u"NO-SUCH-CODE"_s << QJsonArray() << u"SettingsController-The-code-is-incorrect-or-has-ex"_s << 1;
+    QTest::newRow("code inactive") << u"ULVEX-INACTIVE"_s << QJsonArray() << u"text_enter_code"_s << 1;
+    QTest::newRow("400 without connections_limit")
+        << demoCode
+        << QJsonArray{replyFault(tokenPath, 400,
+                                 errorReply(400, {apiError(u"key_inactive"_s, u"The key is not active"_s)}))}
+        << u"text_no_such_key_exists"_s << 2;
+    QTest::newRow("400 without errors")
+        << demoCode << QJsonArray{replyFault(tokenPath, 400, errorReply(400, {}))}
+        << u"text_no_such_key_exists"_s << 2;
+    QTest::newRow("403 reply") << demoCode << QJsonArray{replyFault(tokenPath, 403, errorReply(403, {}))}
+                               << u"text_enter_code"_s << 2;
+    QTest::newRow("reply code 500 with status 200")
+        << demoCode << QJsonArray{replyFault(tokenPath, 200, errorReply(500, {}))} << u"text_enter_code"_s
+        << 2;
+    // A body that does not decode: nothing to say beyond ending the attempt.
+    QTest::newRow("undecodable token reply")
+        << demoCode
+        << QJsonArray{QJsonObject{
+               {u"path"_s, tokenPath}, {u"status"_s, 502}, {u"body"_s, u"<html>bad gateway"_s}}}
+        << QString() << 2;
+}
+
+void TestLoginScreen::failureShowsItsOutcome()
+{
+    QFETCH(QString, code);
+    QFETCH(QJsonArray, faults);
+    QFETCH(QString, messageKey);
+    QFETCH(int, requests);
+    QVERIFY(m_backend.addFaults(faults));
+    QVERIFY(open());
+    if (code.isEmpty())
+        m_window->screenshot(u"login-empty"_s);
+
+    typeAndLogIn(code);
+
+    if (messageKey.isEmpty()) {
+        QTRY_VERIFY(!spinnerShowing());
+        QCOMPARE(hudMessage(), QString());
+    } else {
+        QTRY_COMPARE(hudMessage(), localized(messageKey));
+    }
+    QTRY_VERIFY(view()->loginButton()->isEnabled());
+    QVERIFY(!spinnerShowing());
+    QCOMPARE(m_backend.requests().size(), requests);
+    QCOMPARE(m_window->navigation->stackViewControllers().size(), 1U);
+    QVERIFY(!UserDataManager::shared().hasTokens());
+    QCOMPARE(UserDataManager::shared().storedCode(), std::nullopt);
+    if (code == u"NO-SUCH-CODE"_s) {
+        QTRY_COMPARE(VelProgressHUD::shared().opacity(), 1.0);
+        m_window->screenshot(u"login-error"_s);
+    }
+}
+
+void TestLoginScreen::networkFailureShowsTheConnectionAlert_data()
+{
+    QTest::addColumn<QJsonObject>("fault");
+    QTest::newRow("code check without reply") << dropFault(retrievePath(demoCode));
+    QTest::newRow("token request without reply") << dropFault(tokenPath);
+}
+
+void TestLoginScreen::networkFailureShowsTheConnectionAlert()
+{
+    QFETCH(QJsonObject, fault);
+    QVERIFY(m_backend.addFault(fault));
+    QVERIFY(open());
+
+    typeAndLogIn(demoCode);
+
+    QTRY_VERIFY(visibleAlert(m_window->window));
+    QVERIFY(view()->loginButton()->isEnabled());
+    // The spinner stays under the alert until the user has read it.
+    QVERIFY(spinnerShowing());
+    QMessageBox *alert = visibleAlert(m_window->window);
+    alert->buttons().constFirst()->click();
+    QTRY_VERIFY(!VelProgressHUD::shared().isShowing());
+    QVERIFY(!UserDataManager::shared().hasTokens());
+}
+
+void TestLoginScreen::connectionsLimitShowsTheServersMessage_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QJsonArray>("faults");
+    QTest::addColumn<QString>("message");
+
+    // The sandbox's own answer for a code whose device limit is reached; its text is the server's.
+    QTest::newRow("device limit reached") << u"ULVEX-FULL"_s << QJsonArray() << QString();
+    QTest::newRow("second error is the limit")
+        << demoCode
+        << QJsonArray{replyFault(
+               tokenPath, 400,
+               errorReply(400, {apiError(u"invalid_body"_s, u"First error"_s),
+                                apiError(u"connections_limit"_s, u"Only 2 devices, <b>sorry</b>"_s)}))}
+        << u"Only 2 devices, <b>sorry</b>"_s;
+}
+
+void TestLoginScreen::connectionsLimitShowsTheServersMessage()
+{
+    QFETCH(QString, code);
+    QFETCH(QJsonArray, faults);
+    QFETCH(QString, message);
+    QVERIFY(m_backend.addFaults(faults));
+    QVERIFY(open());
+
+    typeAndLogIn(code);
+
+    QTRY_VERIFY(visibleAlert(m_window->window));
+    QMessageBox *alert = visibleAlert(m_window->window);
+    QVERIFY(!alert->text().isEmpty());
+    if (!message.isEmpty())
+        QCOMPARE(alert->text(), message);
+    QCOMPARE(alert->textFormat(), Qt::PlainText);
+    // Decided: the attempt is over, so the spinner goes and the button works again.
+    QVERIFY(view()->loginButton()->isEnabled());
+    QTRY_VERIFY(!spinnerShowing());
+    alert->buttons().constFirst()->click();
+    QTRY_VERIFY(!visibleAlert(m_window->window));
+    QCOMPARE(m_window->navigation->stackViewControllers().size(), 1U);
+    QVERIFY(!UserDataManager::shared().hasTokens());
+}
+
+void TestLoginScreen::successStoresTheSessionAndShowsTheMainScreen_data()
+{
+    QTest::addColumn<bool>("remember");
+    QTest::newRow("remember on") << true;
+    QTest::newRow("remember off") << false;
+}
+
+void TestLoginScreen::successStoresTheSessionAndShowsTheMainScreen()
+{
+    QFETCH(bool, remember);
+    UserDataManager::shared().setRememberedCode(u"OLD-REMEMBERED"_s);
+    QVERIFY(open());
+    QCOMPARE(view()->codeTextField()->text(), u"OLD-REMEMBERED"_s);
+    QVERIFY(view()->rememberRadioButton()->isSelected());
+    if (!remember) {
+        view()->rememberRadioButton()->click();
+        QVERIFY(!view()->rememberRadioButton()->isSelected());
+    }
+    m_window->screenshot(remember ? u"login-remembered"_s : u"login-remember-off"_s);
+
+    typeAndLogIn(demoCode);
+
+    QTRY_COMPARE(m_window->navigation->stackViewControllers().size(), 2U);
+    QVERIFY(qobject_cast<MainViewController *>(m_window->top()));
+    QVERIFY(view()->loginButton()->isEnabled());
+    UserDataManager &session = UserDataManager::shared();
+    QCOMPARE(session.storedCode(), demoCode);
+    QVERIFY(session.refreshToken().has_value());
+    QVERIFY(session.accessToken().has_value());
+    QVERIFY(session.codeData().has_value());
+    QCOMPARE(session.codeData()->key, demoCode);
+    QCOMPARE(session.rememberedCode(), remember ? std::optional(demoCode) : std::nullopt);
+
+    // A restart reads the stored secrets afresh; its login screen starts with what was remembered.
+    m_window.reset();
+    UserDataManager restarted(QString(), UserDataManager::makeSessionKeychain());
+    QCOMPARE(restarted.rememberedCode(), remember ? std::optional(demoCode) : std::nullopt);
+    QCOMPARE(restarted.storedCode(), demoCode);
+    LoginViewController nextLogin(restarted, std::make_unique<LoginItem>());
+    QCOMPARE(nextLogin.mainView()->codeTextField()->text(), remember ? demoCode : QString());
+}
+
+void TestLoginScreen::autorunToggledTwiceWritesThenRemovesTheEntry()
+{
+    QVERIFY(m_launcherDirectory.isValid());
+    const QString launcher = m_launcherDirectory.filePath(u"ulvex-vpn-launcher"_s);
+    QVERIFY(TestSupport::writeFile(launcher, "#!/bin/sh\nexit 0\n"));
+    QVERIFY(QFile::setPermissions(launcher, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QVERIFY(open(std::make_unique<LoginItem>(launcher)));
+    QVERIFY(!view()->autorunRadioButton()->isSelected());
+    const qsizetype successLines = logCount(u"successfully registered launcher application"_s);
+
+    view()->autorunRadioButton()->click();
+    QVERIFY(view()->autorunRadioButton()->isSelected());
+    QVERIFY(QFile::exists(LoginItem::entryPath()));
+    QVERIFY(TestSupport::readFile(LoginItem::entryPath()).contains(launcher.toUtf8()));
+    QVERIFY(UserDataManager::shared().autorun());
+    QCOMPARE(logCount(u"successfully registered launcher application"_s), successLines + 1);
+    // The next login screen shows the stored setting.
+    LoginViewController another(UserDataManager::shared(), std::make_unique<LoginItem>(launcher));
+    QVERIFY(another.mainView()->autorunRadioButton()->isSelected());
+
+    view()->autorunRadioButton()->click();
+    QVERIFY(!view()->autorunRadioButton()->isSelected());
+    QVERIFY(!QFile::exists(LoginItem::entryPath()));
+    QVERIFY(!UserDataManager::shared().autorun());
+    QCOMPARE(logCount(u"successfully registered launcher application"_s), successLines + 2);
+}
+
+void TestLoginScreen::autorunFailureKeepsTheStoredSetting()
+{
+    QVERIFY(m_launcherDirectory.isValid());
+    const QString notExecutable = m_launcherDirectory.filePath(u"not-a-launcher"_s);
+    QVERIFY(TestSupport::writeFile(notExecutable, "data"));
+    QVERIFY(open(std::make_unique<LoginItem>(notExecutable)));
+    const qsizetype failureLines = logCount(u"failed to register launcher application"_s);
+
+    view()->autorunRadioButton()->click();
+
+    QVERIFY(view()->autorunRadioButton()->isSelected());
+    QVERIFY(!UserDataManager::shared().autorun());
+    QVERIFY(!QFile::exists(LoginItem::entryPath()));
+    QCOMPARE(logCount(u"failed to register launcher application"_s), failureLines + 1);
+    QVERIFY(!VelProgressHUD::shared().isShowing());
+}
+
+QTEST_MAIN(TestLoginScreen)
+#include "tst_loginscreen.moc"

@@ -1,0 +1,530 @@
+#include "CustomUI/ConnectButton.h"
+#include "CustomUI/ConnectionProgressView.h"
+#include "CustomUI/IconButton.h"
+#include "CustomUI/ImageView.h"
+#include "CustomUI/ProgrssBar.h"
+#include "CustomUI/SelectLocationButton.h"
+#include "CustomUI/VelProgressHUD.h"
+#include "FakeTunnelManager.h"
+#include "Modules/LoginScreen/View/LoginViewController.h"
+#include "Modules/MainScreen/MainView/MainView.h"
+#include "Modules/MainScreen/MainView/MainViewController.h"
+#include "SandboxBackend.h"
+#include "ScreenTestWindow.h"
+#include "api/AuthService.h"
+#include "app/GlobalVPNService.h"
+#include "app/NotificationCenter.h"
+#include "diagnostics/AlertHelper.h"
+#include "resources/Localization.h"
+#include "storage/UserDataManager.h"
+#include "vpn/VPNHelper.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(VPNManagerStatus)
+Q_DECLARE_METATYPE(ConnectionProgressViewState)
+
+namespace {
+
+const QString demoCode = u"ULVEX-DEMO-2026"_s;
+const QString detectorPath = u"/api/v2/service-info/ip/detector/"_s;
+
+QJsonObject locationFault(const QString &ip, const QString &city, const QString &country, const QString &code,
+                          int count = 1)
+{
+    const QJsonObject place{{u"city"_s, city}, {u"country_name"_s, country}, {u"country_code"_s, code}};
+    const QJsonObject body{{u"code"_s, 200}, {u"data"_s, QJsonObject{{u"ip"_s, ip}, {u"city"_s, place}}}};
+    return {{u"path"_s, detectorPath},
+            {u"status"_s, 200},
+            {u"count"_s, count},
+            {u"content_type"_s, u"application/json"_s},
+            {u"body"_s, QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact))}};
+}
+
+QString hudMessage()
+{
+    const QLabel *label = VelProgressHUD::shared().messageLabel();
+    return VelProgressHUD::shared().isShowing() && label != nullptr && label->isVisible() ? label->text()
+                                                                                          : QString();
+}
+
+VPNConnectionStatus systemStatus(VPNManagerStatus status)
+{
+    switch (status) {
+    case VPNManagerStatus::connected:
+        return VPNConnectionStatus::connected;
+    case VPNManagerStatus::connecting:
+        return VPNConnectionStatus::connecting;
+    case VPNManagerStatus::disconnecting:
+        return VPNConnectionStatus::disconnecting;
+    default:
+        return VPNConnectionStatus::disconnected;
+    }
+}
+
+} // namespace
+
+class TestMainScreen final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void loadShowsCodeQRServerAndLocation();
+    void statusDrivesButtonPillAndBar_data();
+    void statusDrivesButtonPillAndBar();
+    void connectButtonTogglesTheOrchestrator();
+    void logout_data();
+    void logout();
+    void cancelledLogoutKeepsTheSession();
+    void copyActionsFillTheClipboard();
+    void location_data();
+    void location();
+    void remainingTime_data();
+    void remainingTime();
+    void remainingLabelShowsDaysAndHours();
+    void flagEmoji_data();
+    void flagEmoji();
+    void screenshotsOfEachState();
+
+private:
+    bool open();
+    bool obtainTokens();
+    void settle(VPNManagerStatus status);
+    MainView *view() const { return m_screen->mainView(); }
+
+    SandboxBackend m_backend;
+    std::shared_ptr<FakeTunnelManager::Record> m_tunnel = std::make_shared<FakeTunnelManager::Record>();
+    std::unique_ptr<ScreenTestWindow> m_window;
+    QPointer<MainViewController> m_screen;
+};
+
+void TestMainScreen::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(m_backend.start());
+    m_backend.exportClientEnvironment();
+    QVERIFY(UserDataManager::shared().isPersistent());
+    GlobalVPNService::shared().setTunnelManagerFactory(
+        [tunnel = m_tunnel] { return std::make_unique<FakeTunnelManager>(tunnel); });
+}
+
+void TestMainScreen::init()
+{
+    QVERIFY(m_backend.reset());
+    *m_tunnel = FakeTunnelManager::Record();
+    UserDataManager::shared().setCodeData(std::nullopt);
+    QVERIFY(obtainTokens());
+    UserDataManager::shared().storeCode(demoCode);
+}
+
+void TestMainScreen::cleanup()
+{
+    VelProgressHUD::shared().hide(false);
+    m_window.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+bool TestMainScreen::obtainTokens()
+{
+    std::optional<LoginResponseModel> reply;
+    bool failed = false;
+    AuthService::shared().loginWithCode(
+        demoCode, [&](const LoginResponseModel &answer) { reply = answer; },
+        [&](const HttpClientError &) { failed = true; });
+    if (!QTest::qWaitFor([&] { return reply.has_value() || failed; }, 10000) || !reply ||
+        reply->base.code != 200)
+        return false;
+    UserDataManager::shared().storeTokens(reply->refreshToken, reply->accessToken);
+    return true;
+}
+
+bool TestMainScreen::open()
+{
+    auto screen = std::make_unique<MainViewController>();
+    m_screen = screen.get();
+    m_window =
+        std::make_unique<ScreenTestWindow>(std::move(screen), [] { return Screens::makeLoginScreen(); });
+    if (!m_window->exposed())
+        return false;
+    // The screen finishes loading on the next turn of the event loop, by becoming the delegate.
+    return QTest::qWaitFor([this] { return GlobalVPNService::shared().delegate() == m_screen.data(); });
+}
+
+// Waits until the delayed steps of the status have run and the pill has stopped.
+void TestMainScreen::settle(VPNManagerStatus status)
+{
+    ConnectButton *button = view()->connectButton();
+    const ProgrssBar *bar = view()->prgressBar();
+    QTRY_VERIFY(!view()->progressView()->isRunAnimation());
+    switch (status) {
+    case VPNManagerStatus::connected:
+        QTRY_VERIFY(bar->isHidden() && qFuzzyCompare(bar->currentValue(), 0.5));
+        break;
+    case VPNManagerStatus::connecting:
+        QTRY_VERIFY(bar->isVisible() && button->isSpinnerRunning());
+        break;
+    case VPNManagerStatus::disconnecting:
+        QTRY_VERIFY(button->isSpinnerRunning());
+        break;
+    case VPNManagerStatus::disconnected:
+        QTRY_VERIFY(!button->isSpinnerRunning() && bar->isHidden());
+        break;
+    default:
+        break;
+    }
+}
+
+void TestMainScreen::loadShowsCodeQRServerAndLocation()
+{
+    QVERIFY(open());
+    QCOMPARE(view()->codeLabel()->text(), demoCode);
+    QTRY_VERIFY(!view()->qrCodeButton()->pixmap().isNull());
+    // The sandbox's server list arrives and the server chosen for the connection is shown.
+    QTRY_VERIFY(view()->selectLocationButton()->serverModel().has_value());
+    QCOMPARE(view()->selectLocationButton()->serverModel(),
+             GlobalVPNService::shared().selectedServerForConnection());
+    // Its flag comes from the backend's static files through the image loader (HTTPS, test CA).
+    QTRY_VERIFY(view()->selectLocationButton()->countryImageView()->hasImage());
+    QTRY_COMPARE(view()->ipAddressLabel()->text(), u"127.0.0.1"_s);
+    QVERIFY(view()->ipAddressLabel()->isVisible());
+    QVERIFY(view()->prgressBar()->isHidden());
+    QVERIFY(view()->progressBarLabel()->isHidden());
+    QCOMPARE(view()->connectButton()->onImageView()->imageName(), u"on_icon"_s);
+    QCOMPARE(view()->progressView()->state(), ConnectionProgressViewState::unsecured);
+}
+
+void TestMainScreen::statusDrivesButtonPillAndBar_data()
+{
+    QTest::addColumn<QList<VPNManagerStatus>>("before");
+    QTest::addColumn<VPNManagerStatus>("status");
+    QTest::addColumn<QString>("image");
+    QTest::addColumn<ConnectionProgressViewState>("pill");
+    QTest::addColumn<bool>("animates");
+    QTest::addColumn<bool>("spinner");
+    QTest::addColumn<bool>("barVisible");
+    QTest::addColumn<bool>("connected");
+
+    using S = VPNManagerStatus;
+    using P = ConnectionProgressViewState;
+    const QString on = u"on_icon"_s;
+    const QString off = u"off_icon"_s;
+    QTest::newRow("connecting") << QList<S>{} << S::connecting << off << P::connecting << true << true << true
+                                << false;
+    QTest::newRow("connected after connecting")
+        << QList<S>{S::connecting} << S::connected << off << P::secure << true << true << false << true;
+    QTest::newRow("connected while secure") << QList<S>{S::connecting, S::connected} << S::connected << off
+                                            << P::secure << false << true << false << true;
+    QTest::newRow("disconnecting after connected")
+        << QList<S>{S::connecting, S::connected} << S::disconnecting << on << P::connecting << true << true
+        << false << false;
+    QTest::newRow("disconnected after disconnecting")
+        << QList<S>{S::connecting, S::connected, S::disconnecting} << S::disconnected << on << P::unsecured
+        << true << false << false << false;
+    QTest::newRow("disconnected while unsecured")
+        << QList<S>{} << S::disconnected << on << P::unsecured << false << false << false << false;
+    QTest::newRow("noCertificate leaves the pill") << QList<S>{S::connecting} << S::noCertificate << on
+                                                   << P::connecting << false << false << true << false;
+    QTest::newRow("noCertificateSettings leaves the pill")
+        << QList<S>{S::connecting, S::connected} << S::noCertificateSettings << on << P::secure << false
+        << false << false << false;
+}
+
+void TestMainScreen::statusDrivesButtonPillAndBar()
+{
+    QFETCH(QList<VPNManagerStatus>, before);
+    QFETCH(VPNManagerStatus, status);
+    QFETCH(QString, image);
+    QFETCH(ConnectionProgressViewState, pill);
+    QFETCH(bool, animates);
+    QFETCH(bool, spinner);
+    QFETCH(bool, barVisible);
+    QFETCH(bool, connected);
+    QVERIFY(open());
+    for (VPNManagerStatus earlier : before) {
+        m_screen->vpnStatusDidChange(earlier);
+        settle(earlier);
+    }
+    ProgrssBar *bar = view()->prgressBar();
+    QLabel *barLabel = view()->progressBarLabel();
+
+    m_screen->vpnStatusDidChange(status);
+
+    // At once.
+    QCOMPARE(view()->connectButton()->onImageView()->imageName(), image);
+    QCOMPARE(view()->progressView()->state(), pill);
+    QCOMPARE(view()->progressView()->isRunAnimation(), animates);
+    QCOMPARE(view()->isConnected(), connected);
+    QCOMPARE(view()->connectButton()->isConnected(), image == u"off_icon"_s);
+    QCOMPARE(view()->connectButton()->isConnecting(), image == u"off_icon"_s);
+    if (status == VPNManagerStatus::connected) {
+        QCOMPARE(bar->currentValue(), 1.0);
+        QCOMPARE(barLabel->text(), localized(u"status_formated_lable"_s)
+                                       .arg(2)
+                                       .arg(localized(u"ConnectProgressBar-Configurating"_s)));
+        QVERIFY(view()->connectButton()->isSpinnerRunning());
+    }
+    if (status == VPNManagerStatus::connecting)
+        QVERIFY(bar->isHidden()); // shown on the next turn of the event loop
+
+    // After the delays.
+    settle(status);
+    QTRY_COMPARE(view()->connectButton()->isSpinnerRunning(), spinner);
+    QCOMPARE(view()->connectButton()->spinerImageView()->isVisible(), spinner);
+    QCOMPARE(bar->isVisible(), barVisible);
+    QCOMPARE(barLabel->isVisible(), barVisible);
+    if (status == VPNManagerStatus::connecting) {
+        QCOMPARE(bar->currentValue(), 0.5);
+        QCOMPARE(barLabel->text(),
+                 localized(u"status_formated_lable"_s).arg(1).arg(localized(u"status_connecting"_s)));
+    }
+    QCOMPARE(view()->progressView()->state(), pill);
+}
+
+void TestMainScreen::connectButtonTogglesTheOrchestrator()
+{
+    QVERIFY(open());
+    QTRY_VERIFY(view()->selectLocationButton()->serverModel().has_value());
+
+    view()->connectButton()->click();
+
+    // The orchestrator fetched the selected server's credentials from the backend and connected.
+    QTRY_COMPARE(m_tunnel->connects, 1);
+    QCOMPARE(m_backend.requests(u"/api/v2/keys/own/ULVEX-DEMO-2026/connect/ipsec_eap/"_s).size(), 1);
+}
+
+void TestMainScreen::logout_data()
+{
+    QTest::addColumn<VPNManagerStatus>("status");
+    QTest::addColumn<int>("disconnects");
+    QTest::newRow("while connected") << VPNManagerStatus::connected << 1;
+    QTest::newRow("while connecting") << VPNManagerStatus::connecting << 1;
+    QTest::newRow("while disconnected") << VPNManagerStatus::disconnected << 0;
+}
+
+void TestMainScreen::logout()
+{
+    QFETCH(VPNManagerStatus, status);
+    QFETCH(int, disconnects);
+    UserDataManager::shared().setRememberedCode(u"KEEP-ME"_s);
+    QVERIFY(open());
+    VPNHelper *orchestrator = GlobalVPNService::shared().vpnHelper();
+    QVERIFY(orchestrator);
+    m_tunnel->status = systemStatus(status);
+    orchestrator->didReceiveStatus(status);
+    QSignalSpy loggedOut(&NotificationCenter::instance(), &NotificationCenter::didLogout);
+
+    AlertHelper::shared().setNextAnswer(AlertResponse::secondButton);
+    view()->logoutButton()->click();
+
+    QTRY_COMPARE(loggedOut.size(), 1);
+    QCOMPARE(m_tunnel->disconnects, disconnects);
+    UserDataManager &session = UserDataManager::shared();
+    QVERIFY(!session.hasTokens());
+    QCOMPARE(session.accessToken(), std::nullopt);
+    QCOMPARE(session.storedCode(), std::nullopt);
+    QCOMPARE(session.rememberedCode(), u"KEEP-ME"_s);
+    QTRY_COMPARE(m_window->navigation->stackViewControllers().size(), 1U);
+    QTRY_VERIFY(qobject_cast<LoginViewController *>(m_window->top()));
+    UserDataManager::shared().setRememberedCode(std::nullopt);
+}
+
+void TestMainScreen::cancelledLogoutKeepsTheSession()
+{
+    QVERIFY(open());
+    m_tunnel->status = VPNConnectionStatus::connected;
+    GlobalVPNService::shared().vpnHelper()->didReceiveStatus(VPNManagerStatus::connected);
+    QSignalSpy loggedOut(&NotificationCenter::instance(), &NotificationCenter::didLogout);
+
+    AlertHelper::shared().setNextAnswer(AlertResponse::firstButton);
+    view()->logoutButton()->click();
+    // The pre-answered alert's handler runs from the event loop, like a real click.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+
+    QCOMPARE(loggedOut.size(), 0);
+    QCOMPARE(m_tunnel->disconnects, 0);
+    QVERIFY(UserDataManager::shared().hasTokens());
+    QCOMPARE(UserDataManager::shared().storedCode(), demoCode);
+    QVERIFY(view()->logoutButton()->isEnabled());
+    QCOMPARE(m_window->navigation->stackViewControllers().size(), 1U);
+    QCOMPARE(m_window->top(), m_screen.data());
+}
+
+void TestMainScreen::copyActionsFillTheClipboard()
+{
+    QVERIFY(open());
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    QTRY_COMPARE(view()->ipAddressLabel()->text(), u"127.0.0.1"_s);
+
+    const qsizetype detections = m_backend.requests(detectorPath).size();
+    view()->copyCodeButton()->click();
+    QCOMPARE(clipboard->text(), demoCode);
+    QCOMPARE(hudMessage(), localized(u"code_copied"_s));
+    // The address is asked for again a second later.
+    QTRY_COMPARE_WITH_TIMEOUT(m_backend.requests(detectorPath).size(), detections + 1, 5000);
+
+    view()->copyIpAddressButton()->click();
+    QCOMPARE(clipboard->text(), u"127.0.0.1"_s);
+    QCOMPARE(hudMessage(), localized(u"ip_copied"_s));
+
+    view()->shareButton()->click();
+    QCOMPARE(clipboard->text(), localized(u"share_url"_s));
+    QCOMPARE(hudMessage(), localized(u"Connect-App-link"_s) + u' ' + localized(u"copied"_s));
+}
+
+void TestMainScreen::location_data()
+{
+    QTest::addColumn<QJsonObject>("fault");
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<QString>("ip");
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<QString>("flag");
+
+    QTest::newRow("Germany, Berlin") << locationFault(u"203.0.113.7"_s, u"Berlin"_s, u"Germany"_s, u"DE"_s)
+                                     << true << u"203.0.113.7"_s << u"Germany, Berlin"_s
+                                     << QString::fromUcs4(U"\U0001F1E9\U0001F1EA");
+    QTest::newRow("lower-case code shows no flag")
+        << locationFault(u"203.0.113.8"_s, u"Riga"_s, u"Latvia"_s, u"lv"_s) << true << u"203.0.113.8"_s
+        << u"Latvia, Riga"_s << QString();
+    QTest::newRow("sandbox loopback") << QJsonObject() << true << u"127.0.0.1"_s << u"Localhost, Loopback"_s
+                                      << QString::fromUcs4(U"\U0001F1F1\U0001F1F4");
+    QTest::newRow("failure hides the block")
+        << QJsonObject{{u"path"_s, detectorPath}, {u"status"_s, 500}, {u"body"_s, u"oops"_s}} << false
+        << QString() << QString() << QString();
+}
+
+void TestMainScreen::location()
+{
+    QFETCH(QJsonObject, fault);
+    QFETCH(bool, shown);
+    QFETCH(QString, ip);
+    QFETCH(QString, place);
+    QFETCH(QString, flag);
+    if (!fault.isEmpty())
+        QVERIFY(m_backend.addFault(fault));
+    QVERIFY(open());
+
+    QTRY_COMPARE(m_backend.requests(detectorPath).size(), 1);
+    QTRY_COMPARE(view()->ipAddressLabel()->isVisible(), shown);
+    QTRY_COMPARE(view()->ipAddressLabel()->text(), ip);
+    QCOMPARE(view()->yourAddressLocationLabel()->text(), place);
+    if (shown)
+        QCOMPARE(view()->yourLocationFlagImageView()->text(), flag);
+    for (const QWidget *part : {static_cast<QWidget *>(view()->yourLocationFlagImageView()),
+                                static_cast<QWidget *>(view()->yourIPAddress()),
+                                static_cast<QWidget *>(view()->yourLocationLabel()),
+                                static_cast<QWidget *>(view()->yourAddressLocationLabel()),
+                                static_cast<QWidget *>(view()->copyIpAddressButton())})
+        QCOMPARE(part->isVisible(), shown);
+}
+
+void TestMainScreen::remainingTime_data()
+{
+    QTest::addColumn<qint64>("seconds");
+    QTest::addColumn<qint64>("days");
+    QTest::addColumn<qint64>("hours");
+    QTest::newRow("49 hours") << qint64(49 * 3600) << qint64(2) << qint64(1);
+    QTest::newRow("just under a day") << qint64(24 * 3600 - 1) << qint64(0) << qint64(23);
+    QTest::newRow("exactly a day") << qint64(24 * 3600) << qint64(1) << qint64(0);
+    QTest::newRow("423 days 3 hours") << qint64((423 * 24 + 3) * 3600 + 59) << qint64(423) << qint64(3);
+    QTest::newRow("passed 49 hours ago") << qint64(-49 * 3600) << qint64(-2) << qint64(-1);
+}
+
+void TestMainScreen::remainingTime()
+{
+    QFETCH(qint64, seconds);
+    QFETCH(qint64, days);
+    QFETCH(qint64, hours);
+    // Noon in UTC keeps the sample away from daylight-saving changes of the local zone.
+    const QDateTime now(QDate(2026, 3, 2), QTime(12, 0), Qt::UTC);
+    const auto remaining = MainViewController::remainingTime(now, now.addSecs(seconds));
+    QVERIFY(remaining.has_value());
+    QCOMPARE(remaining->days, days);
+    QCOMPARE(remaining->hours, hours);
+    QVERIFY(!MainViewController::remainingTime(QDateTime(), now).has_value());
+}
+
+void TestMainScreen::remainingLabelShowsDaysAndHours()
+{
+    CodeResponseModel record;
+    record.key = demoCode;
+    record.isActive = true;
+    // Half an hour of slack: the screen reads the clock a moment later.
+    record.activeTill = QDateTime::currentDateTime().addSecs(49 * 3600 + 1800);
+    UserDataManager::shared().setCodeData(record);
+    QVERIFY(open());
+    QCOMPARE(view()->remainingLabel()->text(), localized(u"text_remaining"_s).arg(2).arg(1));
+    m_window.reset();
+
+    record.activeTill.reset();
+    UserDataManager::shared().setCodeData(record);
+    QVERIFY(open());
+    QCOMPARE(view()->remainingLabel()->text(), QString());
+}
+
+void TestMainScreen::flagEmoji_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("flag");
+    QTest::newRow("DE") << u"DE"_s << QString::fromUcs4(U"\U0001F1E9\U0001F1EA");
+    QTest::newRow("US") << u"US"_s << QString::fromUcs4(U"\U0001F1FA\U0001F1F8");
+    QTest::newRow("lower case") << u"de"_s << QString();
+    QTest::newRow("three letters") << u"DEU"_s << QString();
+    QTest::newRow("one letter") << u"D"_s << QString();
+    QTest::newRow("empty") << QString() << QString();
+    QTest::newRow("digits") << u"12"_s << QString();
+    QTest::newRow("non-ASCII letter") << u"DÄ"_s << QString();
+}
+
+void TestMainScreen::flagEmoji()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, flag);
+    QCOMPARE(MainViewController::flagEmoji(code), flag);
+}
+
+void TestMainScreen::screenshotsOfEachState()
+{
+    if (qEnvironmentVariableIsEmpty("ULVEX_SCREENSHOT_DIR"))
+        QSKIP("screenshots only when ULVEX_SCREENSHOT_DIR is set");
+    CodeResponseModel record;
+    record.key = demoCode;
+    record.isActive = true;
+    record.activeTill = QDateTime::currentDateTime().addSecs((29 * 24 + 5) * 3600 + 1800);
+    UserDataManager::shared().setCodeData(record);
+    QVERIFY(m_backend.addFault(locationFault(u"203.0.113.7"_s, u"Berlin"_s, u"Germany"_s, u"DE"_s, 20)));
+    QVERIFY(open());
+    QTRY_VERIFY(view()->selectLocationButton()->serverModel().has_value());
+    QTRY_COMPARE(view()->ipAddressLabel()->text(), u"203.0.113.7"_s);
+    QTRY_VERIFY(!view()->qrCodeButton()->pixmap().isNull());
+    QTRY_VERIFY(!VelProgressHUD::shared().isShowing());
+    m_window->screenshot(u"main-disconnected"_s);
+
+    const QList<std::pair<VPNManagerStatus, QString>> states{
+        {VPNManagerStatus::connecting, u"connecting"_s},
+        {VPNManagerStatus::connected, u"connected"_s},
+        {VPNManagerStatus::disconnecting, u"disconnecting"_s}};
+    for (const auto &[status, name] : states) {
+        m_screen->vpnStatusDidChange(status);
+        settle(status);
+        m_window->screenshot(u"main-"_s + name);
+    }
+}
+
+QTEST_MAIN(TestMainScreen)
+#include "tst_mainscreen.moc"

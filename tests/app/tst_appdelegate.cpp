@@ -1,0 +1,120 @@
+// The application delegate in process: the start-up sequence leaves one shown window with the
+// launch screen and the tray item, a log start line, and the overlay as the hint presenter; the
+// show/hide action and reopening; the connect action before any main screen; web addresses.
+
+#include "CustomUI/HintPresenter.h"
+#include "CustomUI/VelProgressHUD.h"
+#include "Modules/LaunchScreen/View/LaunchViewController.h"
+#include "NavigationController/VelNavigationController.h"
+#include "WindowController/MainWindowController.h"
+#include "WindowController/MainWindowRegistry.h"
+#include "app/AppDelegate.h"
+#include "app/GlobalVPNService.h"
+#include "diagnostics/LogService.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QStandardPaths>
+#include <QTest>
+
+class TestAppDelegate final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void startUpSequence();
+    void showOrHideWindow();
+    void reopenBringsClosedWindowBack();
+    void connectBeforeMainScreenOnlyActivates();
+    void quitShortcutIsTheNormalTermination();
+    void webAddresses_data();
+    void webAddresses();
+
+private:
+    AppDelegate m_delegate;
+};
+
+void TestAppDelegate::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(!m_delegate.windowController());
+    // Before the window exists, the actions that need it do nothing.
+    m_delegate.showOrHideWindowMenuItemClicked();
+    m_delegate.openSettings();
+    QVERIFY(m_delegate.applicationShouldHandleReopen());
+    m_delegate.applicationDidFinishLaunching();
+}
+
+void TestAppDelegate::startUpSequence()
+{
+    MainWindowController *window = m_delegate.windowController();
+    QVERIFY(window);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QCOMPARE(MainWindowRegistry::mainWindow(), window);
+    QVERIFY(qobject_cast<LaunchViewController *>(window->navVC()->stackViewControllers().front()));
+    QVERIFY(LogService::instance().logs().constFirst().contains(QStringLiteral("started")));
+    QCOMPARE(HintPresenter::shared(), static_cast<HintPresenter *>(&VelProgressHUD::shared()));
+    // The coordinator is not created for the start-up: no orchestrator before a main screen.
+    QVERIFY(!GlobalVPNService::shared().vpnHelper());
+}
+
+void TestAppDelegate::showOrHideWindow()
+{
+    MainWindowController *window = m_delegate.windowController();
+    QTRY_VERIFY(window->isVisibleOnScreen());
+    m_delegate.showOrHideWindowMenuItemClicked();
+    QVERIFY(!window->isVisible());
+    m_delegate.showOrHideWindowMenuItemClicked();
+    QTRY_VERIFY(window->isVisibleOnScreen());
+
+    window->showMinimized();
+    QTRY_VERIFY(!window->isVisibleOnScreen());
+    m_delegate.showOrHideWindowMenuItemClicked();
+    QTRY_VERIFY(window->isVisibleOnScreen());
+}
+
+void TestAppDelegate::reopenBringsClosedWindowBack()
+{
+    MainWindowController *window = m_delegate.windowController();
+    window->close();
+    QVERIFY(!window->isVisible());
+    QVERIFY(m_delegate.applicationShouldHandleReopen());
+    QTRY_VERIFY(window->isVisibleOnScreen());
+}
+
+void TestAppDelegate::connectBeforeMainScreenOnlyActivates()
+{
+    QVERIFY(!GlobalVPNService::shared().vpnHelper());
+    m_delegate.connectMenuItemClicked();
+    QVERIFY(!GlobalVPNService::shared().vpnHelper());
+    QVERIFY(m_delegate.windowController()->isVisible());
+}
+
+void TestAppDelegate::quitShortcutIsTheNormalTermination()
+{
+    const QList<QAction *> actions = m_delegate.windowController()->actions();
+    const auto quit = std::find_if(actions.cbegin(), actions.cend(), [](const QAction *action) {
+        return action->shortcut() == QKeySequence(QKeySequence::Quit);
+    });
+    QVERIFY(quit != actions.cend());
+    QCOMPARE((*quit)->shortcutContext(), Qt::ApplicationShortcut);
+}
+
+void TestAppDelegate::webAddresses_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("isWebAddress");
+    QTest::newRow("a key without a text is no address") << "no_such_url_key" << false;
+    QTest::newRow("a plain text is no address") << "app_name" << false;
+}
+
+void TestAppDelegate::webAddresses()
+{
+    QFETCH(QString, key);
+    QFETCH(bool, isWebAddress);
+    QCOMPARE(AppDelegate::openLocalizedWebAddress(key), isWebAddress);
+}
+
+QTEST_MAIN(TestAppDelegate)
+#include "tst_appdelegate.moc"
