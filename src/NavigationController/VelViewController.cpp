@@ -7,3 +7,9 @@ VelViewController::VelViewController(QWidget *parent)
 {}
 
 VelViewController::~VelViewController() = default;
+
+// Out of line: reading the guarded pointer needs the navigation controller's full type.
+VelNavigationController *VelViewController::navigationController() const
+{
+    return m_navigationController;
+}

@@ -17,7 +17,7 @@ public:
     ~VelViewController() override;
 
     // Null until the screen is pushed or made root, and again once it has been taken off.
-    VelNavigationController *navigationController() const { return m_navigationController; }
+    VelNavigationController *navigationController() const;
 
 private:
     friend class VelNavigationController;

@@ -9,10 +9,12 @@
 #include <QSocketNotifier>
 
 #include <arpa/inet.h>
+#include <atomic>
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -100,6 +102,14 @@ int bindToIdentifier(int descriptor, quint8 family, quint16 identifier)
     return ::bind(descriptor, reinterpret_cast<const sockaddr *>(&local), sizeof local);
 }
 
+// Handles of address literals, which need no lookup: negative, so never one of QHostInfo's, which
+// counts up from 1.
+int nextLiteralLookupId()
+{
+    static std::atomic<uint> handedOut{0};
+    return -static_cast<int>(handedOut.fetch_add(1) % static_cast<uint>(std::numeric_limits<int>::max())) - 1;
+}
+
 } // namespace
 
 // The open ping socket: owns the descriptor and its readability watcher; closes the descriptor when
@@ -167,9 +177,28 @@ void SimplePingNew::tellDelegate(Call call)
 void SimplePingNew::start()
 {
     Q_ASSERT_X(!m_host && !m_hostAddress, "SimplePingNew::start", "the pinger is already running");
-    const int lookupId = QHostInfo::lookupHost(m_hostName, this, &SimplePingNew::hostResolutionDone);
+    QHostAddress address;
+    const int lookupId = address.setAddress(m_hostName)
+                             ? resolveAddressLiteral(address)
+                             : QHostInfo::lookupHost(m_hostName, this, &SimplePingNew::hostResolutionDone);
     m_host = lookupId;
-    consoleLine(QStringLiteral("Host: %1\nHost addr: 0x%2").arg(m_hostName, QString::number(lookupId, 16)));
+    consoleLine(QStringLiteral("Host: %1\nHost addr: 0x%2")
+                    .arg(m_hostName, QString::number(static_cast<uint>(lookupId), 16)));
+}
+
+// An address needs no resolver, and QHostInfo would look up its name as well: a reverse DNS query,
+// which takes the resolver's full timeout of seconds where the name server does not answer (DNS
+// filtered, a network still coming up), far beyond the bound of a ping. The address is handed over
+// as the resolver's result would be, from the event loop.
+int SimplePingNew::resolveAddressLiteral(const QHostAddress &address)
+{
+    const int lookupId = nextLiteralLookupId();
+    QHostInfo info(lookupId);
+    info.setHostName(m_hostName);
+    info.setAddresses({address});
+    QMetaObject::invokeMethod(
+        this, [this, info] { hostResolutionDone(info); }, Qt::QueuedConnection);
+    return lookupId;
 }
 
 void SimplePingNew::hostResolutionDone(const QHostInfo &info)
@@ -328,7 +357,9 @@ void SimplePingNew::stopHostResolution()
 {
     if (!m_host)
         return;
-    QHostInfo::abortHostLookup(*m_host);
+    // The handover of an address literal cannot be aborted; it is ignored once the handle is gone.
+    if (*m_host > 0)
+        QHostInfo::abortHostLookup(*m_host);
     m_host.reset();
 }
 

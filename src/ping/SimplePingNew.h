@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+class QHostAddress;
 class QHostInfo;
 class QSocketNotifier;
 class SimplePingDelegateNew;
@@ -17,11 +18,11 @@ class SimplePingDelegateNew;
 // Sends ICMP echo requests to one host over an unprivileged ping socket and tells its delegate what
 // happened. Timing is the delegate's business.
 //
-// The host name is resolved asynchronously and the socket is watched on the event loop of the
-// pinger's thread (the main thread in this application), so every delegate call arrives there. Linux
-// ping sockets need the caller's group inside net.ipv4.ping_group_range; a refused socket is an
-// ordinary failure. The kernel puts the socket's port into the echo identifier, so the socket is bound
-// to the pinger's identifier.
+// A host name is resolved asynchronously (an address is taken as it is, without asking DNS) and the
+// socket is watched on the event loop of the pinger's thread (the main thread in this application),
+// so every delegate call arrives there. Linux ping sockets need the caller's group inside
+// net.ipv4.ping_group_range; a refused socket is an ordinary failure. The kernel puts the socket's
+// port into the echo identifier, so the socket is bound to the pinger's identifier.
 //
 // Held by std::shared_ptr: a delegate that drops its last reference inside a callback does not pull
 // the pinger away under its own feet. Not thread-safe.
@@ -70,6 +71,7 @@ public:
 private:
     class Socket;
 
+    int resolveAddressLiteral(const QHostAddress &address);
     void hostResolutionDone(const QHostInfo &info);
     void startWithHostAddress();
     void readData();

@@ -251,13 +251,14 @@ void VPNManager::saveToPreferences(const VPNProfile &profile, Done done)
         profile.save(settings);
         m_profile = profile;
     }
-    const ViciMessage message = profile.connectionMessage(trustedCaCertificates());
-    if (m_loadedConnection != message) {
+    const QList<QByteArray> caCertificates = trustedCaCertificates();
+    const ViciMessage message = profile.connectionMessage(caCertificates);
+    if (!loadedConnectionServes(profile, caCertificates)) {
         loadConnection(message, std::move(done));
         return;
     }
-    // The daemon parses every trusted CA again on each load; skip it when it already holds exactly
-    // this connection.
+    // The daemon parses every trusted CA again on each load; skip it when the connection it holds
+    // serves this profile.
     m_client->call("get-conns", {}, [this, message, done](const ViciReply &reply) {
         if (reply.ok && reply.message.list("conns").contains(connectionName)) {
             done(std::nullopt);
@@ -265,6 +266,28 @@ void VPNManager::saveToPreferences(const VPNProfile &profile, Done done)
         }
         loadConnection(message, done);
     });
+}
+
+// The connection last loaded serves a profile it was built from. One that keeps the tunnel up also
+// serves the same profile with on-demand off: its options act only on an SA of the connection, and
+// on-demand goes off only together with stopping the tunnel, after which the daemon starts nothing
+// by itself. Keeping it spares the daemon parsing every trusted CA on a disconnect and again on the
+// next connect, while the connection stays pinned to exactly these CAs.
+bool VPNManager::loadedConnectionServes(const VPNProfile &profile,
+                                        const QList<QByteArray> &caCertificates) const
+{
+    if (!m_loadedConnection) {
+        return false;
+    }
+    if (*m_loadedConnection == profile.connectionMessage(caCertificates)) {
+        return true;
+    }
+    if (profile.onDemandEnabled) {
+        return false;
+    }
+    VPNProfile keptUp = profile;
+    keptUp.onDemandEnabled = true;
+    return *m_loadedConnection == keptUp.connectionMessage(caCertificates);
 }
 
 void VPNManager::loadConnection(const ViciMessage &message, Done done)

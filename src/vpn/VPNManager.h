@@ -68,6 +68,7 @@ private:
 
     void loadFromPreferences(Done done);
     void saveToPreferences(const VPNProfile &profile, Done done);
+    bool loadedConnectionServes(const VPNProfile &profile, const QList<QByteArray> &caCertificates) const;
     void loadConnection(const ViciMessage &message, Done done);
     void startVPNTunnel();
     void stopVPNTunnel();

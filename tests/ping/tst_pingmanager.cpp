@@ -8,9 +8,11 @@
 #include "storage/UserPreferences.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
 #include <QTimer>
@@ -25,6 +27,7 @@ namespace {
 const QString silentAddress = QStringLiteral("192.0.2.1");
 constexpr int runBoundMs = 20000;
 constexpr const char *childModeArgument = "--quit-during-run";
+constexpr const char *firstRunArgument = "--first-run";
 
 ServerModel server(qint64 id, const QString &city, const QString &ip)
 {
@@ -79,6 +82,7 @@ private Q_SLOTS:
     void hostToPing();
     void emptyListRunsNothing();
     void pingsLoopbackServersInOrder();
+    void firstRunMeasuresEveryAnsweringServer();
     void silentAndHostlessServersGetNone();
     void sharedManagerPingsTheCachedServersByCity();
     void unexpectedDatagramEndsThePing();
@@ -229,6 +233,32 @@ void TestPingManager::pingsLoopbackServersInOrder()
     QVERIFY2(paris.match(lines.at(0)).hasMatch(), qPrintable(lines.at(0)));
     QVERIFY2(rome.match(lines.at(1)).hasMatch(), qPrintable(lines.at(1)));
     QVERIFY2(paris.match(lines.at(2)).hasMatch(), qPrintable(lines.at(2)));
+}
+
+// Where the name server never answers (DNS filtered, as in a fresh VPN network), a process's first
+// run still measures every server that answers: an address needs no lookup at all.
+void TestPingManager::firstRunMeasuresEveryAnsweringServer()
+{
+    if (!PingTestSupport::inPrivateNetworkNamespace())
+        QSKIP("needs root in a private network namespace (tests/ping/run-in-netns.sh)");
+    const QString launcher = QFINDTESTDATA("run-with-silent-name-server.sh");
+    QVERIFY(!launcher.isEmpty());
+    QTemporaryDir directory;
+    QVERIFY(directory.isValid());
+    QFile resolverConfiguration(directory.filePath(QStringLiteral("resolv.conf")));
+    QVERIFY(resolverConfiguration.open(QIODevice::WriteOnly));
+    resolverConfiguration.write("nameserver 192.0.2.53\n");
+    resolverConfiguration.close();
+
+    QProcess child;
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(launcher, {resolverConfiguration.fileName(), QCoreApplication::applicationFilePath(),
+                           QLatin1String(firstRunArgument)});
+    QVERIFY(child.waitForFinished(runBoundMs * 2));
+    const QByteArray output = child.readAll();
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(child.exitCode() == 0, output.constData());
+    QVERIFY2(output.contains("levels: 1=excellent 2=excellent 3=excellent\n"), output.constData());
 }
 
 void TestPingManager::silentAndHostlessServersGetNone()
@@ -399,12 +429,55 @@ int runChild(int argc, char **argv)
     return 0;
 }
 
+QString levelName(SignalLevelType level)
+{
+    switch (level) {
+    case SignalLevelType::none:
+        return QStringLiteral("none");
+    case SignalLevelType::weak:
+        return QStringLiteral("weak");
+    case SignalLevelType::fair:
+        return QStringLiteral("fair");
+    case SignalLevelType::good:
+        return QStringLiteral("good");
+    case SignalLevelType::excellent:
+        return QStringLiteral("excellent");
+    }
+    return QString();
+}
+
+// The child of firstRunMeasuresEveryAnsweringServer: the first run of a fresh process, over servers
+// that answer and that /etc/hosts does not name, while the main thread runs its event loop.
+int runFirstRunChild(int argc, char **argv)
+{
+    QCoreApplication application(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
+    PingManager manager([] {
+        return QList<ServerModel>{server(1, QStringLiteral("Oslo"), QStringLiteral("127.0.0.2")),
+                                  server(2, QStringLiteral("Rome"), QStringLiteral("127.0.0.3")),
+                                  server(3, QStringLiteral("Riga"), QStringLiteral(":127.0.0.4:500"))};
+    });
+    QThreadPool::globalInstance()->start([&] {
+        manager.pingAllServers();
+        QString line = QStringLiteral("levels:");
+        for (const ServerPingModel &ping : manager.pings())
+            line +=
+                QLatin1Char(' ') + QString::number(ping.id) + QLatin1Char('=') + levelName(ping.signalLevel);
+        std::puts(qPrintable(line));
+        std::fflush(stdout);
+        QMetaObject::invokeMethod(&application, &QCoreApplication::quit, Qt::QueuedConnection);
+    });
+    return application.exec();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     if (argc == 3 && qstrcmp(argv[1], childModeArgument) == 0)
         return runChild(argc, argv);
+    if (argc == 2 && qstrcmp(argv[1], firstRunArgument) == 0)
+        return runFirstRunChild(argc, argv);
     QCoreApplication application(argc, argv);
     TestPingManager test;
     QTEST_SET_MAIN_SOURCE_PATH

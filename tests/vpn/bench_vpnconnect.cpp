@@ -51,7 +51,9 @@ double median(QList<double> values)
 }
 
 // How long the daemon takes to load the profile's connection on its own: mostly parsing the trusted
-// CA certificates (the system's store and the lab's CA) that pin the server's certificate.
+// CA certificates (the system's store and the lab's CA) that pin the server's certificate. The
+// manager pays it on the first connect of a process (or of a daemon run) and when the server or the
+// trusted CAs change.
 qsizetype caCount = 0;
 
 double loadConnectionTime(ViciClient &client, const VPNSettings &settings)
@@ -166,10 +168,10 @@ void BenchVPNConnect::connectTime()
     const double oursMedian = median(ours);
     const double swanctlMedian = median(swanctl);
     qInfo("connect to connected, %d rounds: VPNManager median %.1f ms, swanctl --initiate median %.1f ms, "
-          "overhead %.1f %%; of it, the daemon loading the connection with its %lld trusted CAs: median %.1f "
-          "ms",
-          rounds, oursMedian, swanctlMedian, (oursMedian / swanctlMedian - 1.0) * 100.0, qlonglong(caCount),
-          median(loadConn));
+          "overhead %.1f %%; the first connect of the process, which loads the connection into the daemon: "
+          "%.1f ms; the daemon loading the connection with its %lld trusted CAs: median %.1f ms",
+          rounds, oursMedian, swanctlMedian, (oursMedian / swanctlMedian - 1.0) * 100.0, ours.constFirst(),
+          qlonglong(caCount), median(loadConn));
 }
 
 QTEST_GUILESS_MAIN(BenchVPNConnect)

@@ -111,18 +111,16 @@ void TestOrchestratorLab::fullPath()
     QCOMPARE(servers.size(), 2);
     QCOMPARE(servers.at(0).city, QStringLiteral("Frankfurt"));
     QCOMPARE(servers.at(1).city, QStringLiteral("Riga"));
-    QVERIFY(pings.wait(20'000));
+    // The run may well have ended while the list was being awaited.
+    QTRY_VERIFY_WITH_TIMEOUT(!pings.isEmpty(), 20'000);
     const QList<ServerPingModel> levels = PingManager::instance().pings();
     QCOMPARE(levels.size(), 2);
-    // Every server has its entry; the first one of the run is measured. (Later servers of a run come
-    // back without a level in the lab although the system's ping reaches them: reported to the ping
-    // manager's owner, so only warned about here.)
-    QCOMPARE(levels.at(0).id, servers.at(0).id);
-    QVERIFY(levels.at(0).signalLevel != SignalLevelType::none);
-    for (const ServerPingModel &level : levels) {
-        if (level.signalLevel == SignalLevelType::none) {
-            qWarning("server %lld: no ping level", level.id);
-        }
+    // Every server has its entry and is measured, in this process's first run too, although no name
+    // server answers in the lab.
+    for (qsizetype index = 0; index < servers.size(); ++index) {
+        QCOMPARE(levels.at(index).id, servers.at(index).id);
+        QVERIFY2(levels.at(index).signalLevel != SignalLevelType::none,
+                 qPrintable(QStringLiteral("server %1: no ping level").arg(servers.at(index).id)));
     }
     const QString outside = sourceAddress();
     QCOMPARE(outside, m_lab.value(QStringLiteral("ULVEX_LAB_CLIENT_IP")));

@@ -9,7 +9,10 @@
 #include "vpn/ViciClient.h"
 
 #include <QDirIterator>
+#include <QFile>
 #include <QHostAddress>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -51,6 +54,9 @@ private Q_SLOTS:
     void disconnectTakesTunnelDown();
     void wrongPasswordEndsDisconnected();
     void passwordReplacedOnReconnect();
+    void reconnectKeepsTheLoadedConnection();
+    void serverOfAnUntrustedCaIsRefused_data();
+    void serverOfAnUntrustedCaIsRefused();
     void serverDownKeepsConnectingAndDisconnects();
     void tunnelOutlivesClient();
     void clientDaemonKilled();
@@ -64,6 +70,8 @@ private:
     bool disconnectAndWait();
     QString virtualAddress() const;
     bool logContains(const QString &text) const;
+    // The client daemon's log from the given offset on.
+    QByteArray daemonLog(qint64 from = 0) const;
     // Child SA packet counters of the daemon's SA for the connection (in + out).
     qint64 tunnelPackets();
 
@@ -168,6 +176,15 @@ bool TestVPNManagerLab::logContains(const QString &text) const
                        [&text](const QString &line) { return line.contains(text); });
 }
 
+QByteArray TestVPNManagerLab::daemonLog(qint64 from) const
+{
+    QFile file(m_lab.value(QStringLiteral("ULVEX_LAB_DIR")) + QStringLiteral("/client.log"));
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(from)) {
+        return {};
+    }
+    return file.readAll();
+}
+
 qint64 TestVPNManagerLab::tunnelPackets()
 {
     ViciClient client(m_lab.value(QStringLiteral("ULVEX_VICI_SOCKET")));
@@ -258,6 +275,65 @@ void TestVPNManagerLab::passwordReplacedOnReconnect()
     UserPreferences preferences;
     QCOMPARE(preferences.keychainWrapper().allKeys(), QStringList{VPNManager::passwordKey});
     QCOMPARE(preferences.keychainWrapper().stringValue(VPNManager::passwordKey), m_lab.eapPassword());
+}
+
+// The daemon parses every trusted CA of the connection whenever it is loaded: connecting again to
+// the same server after a disconnect uses the connection it already holds.
+void TestVPNManagerLab::reconnectKeepsTheLoadedConnection()
+{
+    static const QRegularExpression loaded(QStringLiteral("vici connection: ulvex\\n"));
+    m_manager = makeManager();
+    const qint64 start = daemonLog().size();
+    QVERIFY(connectAndWait(m_lab.eapPassword()));
+    QVERIFY(disconnectAndWait());
+    QVERIFY(QString::fromUtf8(daemonLog(start)).contains(loaded));
+
+    const qint64 mark = daemonLog().size();
+    for (int round = 0; round < 2; ++round) {
+        QVERIFY(connectAndWait(m_lab.eapPassword()));
+        QVERIFY(disconnectAndWait());
+    }
+    QVERIFY(daemonLog(mark).contains("vici initiate CHILD_SA 'ulvex'"));
+    QCOMPARE(QString::fromUtf8(daemonLog(mark)).count(loaded), 0);
+}
+
+// The connection trusts the system's CAs and the extra CA file, and only those, although the daemon
+// trusts the lab's CA for every connection by now (each CA a connection names joins the daemon's
+// store): the server's certificate, from the lab's CA, is refused.
+void TestVPNManagerLab::serverOfAnUntrustedCaIsRefused_data()
+{
+    QTest::addColumn<bool>("otherExtraCa");
+    QTest::newRow("another extra CA") << true;
+    QTest::newRow("system CAs only") << false;
+}
+
+void TestVPNManagerLab::serverOfAnUntrustedCaIsRefused()
+{
+    QFETCH(bool, otherExtraCa);
+    const QByteArray labCa = qgetenv("ULVEX_EXTRA_CA");
+    const auto restoreCa = qScopeGuard([labCa] { qputenv("ULVEX_EXTRA_CA", labCa); });
+    QTemporaryDir pki;
+    QVERIFY(pki.isValid());
+    if (otherExtraCa) {
+        // A CA of its own, which signed nothing of the lab's.
+        const QString script = QStringLiteral(
+            "pki --gen --type ecdsa --size 256 --outform pem > \"$0/key.pem\" && "
+            "pki --self --ca --in \"$0/key.pem\" --dn 'CN=Other CA' --outform pem > \"$0/ca.pem\"");
+        QCOMPARE(LabEnvironment::execute(QStringLiteral("sh"), {QStringLiteral("-c"), script, pki.path()}),
+                 0);
+        qputenv("ULVEX_EXTRA_CA", pki.filePath(QStringLiteral("ca.pem")).toUtf8());
+    } else {
+        qunsetenv("ULVEX_EXTRA_CA");
+    }
+
+    m_manager = makeManager();
+    const qint64 mark = daemonLog().size();
+    m_manager->connect(labSettings(m_lab.eapPassword()), [](const std::optional<QString> &) {});
+    QVERIFY(waitForStatus(VPNManagerStatus::connecting, 5000));
+    QVERIFY(waitForStatus(VPNManagerStatus::disconnected, 20000));
+    QVERIFY(!m_recorder->statuses.contains(VPNManagerStatus::connected));
+    QVERIFY(logContains(QStringLiteral("error starting VPN tunnel - ")));
+    QVERIFY2(daemonLog(mark).contains("constraint check failed"), "refused for another reason");
 }
 
 void TestVPNManagerLab::serverDownKeepsConnectingAndDisconnects()

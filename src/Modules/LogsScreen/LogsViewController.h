@@ -1,0 +1,49 @@
+#pragma once
+
+#include "NavigationController/VelViewController.h"
+
+#include <QMetaObject>
+
+class LogService;
+class LogsVew;
+
+// The logs screen: the whole application log as read-only text that follows new lines as they are
+// logged (from any thread, in the order logged) and stays scrolled to its end, with buttons to copy
+// the text and to show the folder of the log files in the desktop's file manager.
+class LogsViewController final : public VelViewController
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(LogsViewController)
+
+public:
+    // On the application's log.
+    LogsViewController();
+    // On the given log (tests); it must outlive the screen.
+    explicit LogsViewController(LogService &logService, QWidget *parent = nullptr);
+    ~LogsViewController() override;
+
+    LogsVew *mainView() const { return m_mainView; }
+    // The text as shown.
+    QString text() const;
+
+    void didBackButtonTapped();
+    void didCopyButtonTapped();
+    void didShareButtonTapped();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    // Runs on the logging thread, inside the log's append step.
+    void didNewLogRecived();
+    // The line and its position in the log (1 for the first line).
+    void appendLine(const QString &line, qsizetype position);
+    void scrollToEnd();
+
+    LogsVew *const m_mainView;
+    LogService &m_logService;
+    QMetaObject::Connection m_newLogObserver;
+    // Lines shown by the fill whose announcements may still be on their way.
+    qsizetype m_filledLineCount = 0;
+};

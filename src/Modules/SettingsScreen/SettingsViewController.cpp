@@ -1,0 +1,82 @@
+#include "Modules/SettingsScreen/SettingsViewController.h"
+
+#include "CustomUI/ClickableTableView.h"
+#include "CustomUI/ImageButton.h"
+#include "Modules/Screens.h"
+#include "Modules/SettingsScreen/View/Cell/SettingConnectionTypeCell.h"
+#include "Modules/SettingsScreen/View/Cell/SettingsTableViewCell.h"
+#include "Modules/SettingsScreen/View/SettingsView.h"
+#include "NavigationController/VelNavigationController.h"
+#include "resources/Localization.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QStandardItemModel>
+#include <QVBoxLayout>
+
+std::unique_ptr<VelViewController> Screens::makeSettingsScreen()
+{
+    return std::make_unique<SettingsViewController>();
+}
+
+SettingsViewController::SettingsViewController(QWidget *parent)
+    : VelViewController(parent)
+    , m_mainView(new SettingsView(this))
+    , m_tableModel(new QStandardItemModel(0, 1, this))
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_mainView);
+
+    connect(m_mainView->backButton(), &QAbstractButton::clicked, this,
+            &SettingsViewController::didBackButtonTapped);
+
+    ClickableTableView *table = m_mainView->tableView();
+    m_tableModel->setRowCount(numberOfRows());
+    table->setModel(m_tableModel);
+    table->setDelegate(this);
+    for (int row = 0; row < numberOfRows(); ++row)
+        table->setIndexWidget(m_tableModel->index(row, 0), viewForRow(row));
+}
+
+SettingsViewController::~SettingsViewController() = default;
+
+void SettingsViewController::didBackButtonTapped()
+{
+    if (VelNavigationController *navigation = navigationController())
+        navigation->pop();
+}
+
+QWidget *SettingsViewController::viewForRow(int row) const
+{
+    switch (m_model.at(row)) {
+    case SettingsModel::connectionType: {
+        auto *cell = new SettingConnectionTypeCell;
+        cell->titleLabel()->setText(localized(QStringLiteral("text_connection_type")));
+        // The only connection type the client makes; a protocol name, the same in every language.
+        cell->connectionTypeLabel()->setText(QStringLiteral("IPsec"));
+        return cell;
+    }
+    case SettingsModel::connectionLog: {
+        auto *cell = new SettingsTableViewCell;
+        cell->titleLabel()->setText(localized(QStringLiteral("text_coonnection_log")));
+        return cell;
+    }
+    }
+    return nullptr;
+}
+
+void SettingsViewController::didClickRow(ClickableTableView *tableView, int row)
+{
+    if (m_model.at(row) != SettingsModel::connectionLog)
+        return;
+    std::unique_ptr<VelViewController> logsScreen = Screens::makeLogsScreen();
+    tableView->setEnabled(false);
+    VelNavigationController *navigation = navigationController();
+    if (navigation == nullptr)
+        return;
+    navigation->push(std::move(logsScreen), [table = QPointer<ClickableTableView>(tableView)] {
+        if (table)
+            table->setEnabled(true);
+    });
+}
