@@ -5,16 +5,23 @@
 #include "CustomUI/ConnectionProgressView.h"
 #include "CustomUI/EditableNSTextField.h"
 #include "CustomUI/IconButton.h"
+#include "CustomUI/ImageButton.h"
 #include "CustomUI/ImageView.h"
 #include "CustomUI/SelectLocationButton.h"
 #include "CustomUI/VelButton.h"
 #include "Modules/LaunchScreen/View/LaunchViewController.h"
 #include "Modules/LoginScreen/View/LoginView.h"
 #include "Modules/LoginScreen/View/LoginViewController.h"
+#include "Modules/LogsScreen/LogsViewController.h"
+#include "Modules/LogsScreen/View/LogsVew.h"
 #include "Modules/MainScreen/MainView/MainView.h"
 #include "Modules/MainScreen/MainView/MainViewController.h"
 #include "Modules/QRCodeScreen/View/QRCodeView.h"
 #include "Modules/QRCodeScreen/View/QRCodeViewController.h"
+#include "Modules/ServerListScreen/ServersViewController.h"
+#include "Modules/ServerListScreen/View/ServersView.h"
+#include "Modules/SettingsScreen/SettingsViewController.h"
+#include "Modules/SettingsScreen/View/SettingsView.h"
 #include "NavigationController/VelNavigationController.h"
 #include "WindowController/MainWindowController.h"
 #include "app/AppDelegate.h"
@@ -270,21 +277,20 @@ bool DemoDriver::visitSettingsAndLogs(MainViewController *main)
         return false;
     // The settings table's last row opens the connection log.
     auto *table = settings->findChild<ClickableTableView *>();
-    if (table != nullptr && table->model() != nullptr && table->model()->rowCount() > 0) {
-        const QModelIndex logsRow = table->model()->index(table->model()->rowCount() - 1, 0);
-        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
-                          table->visualRect(logsRow).center());
-        if (openedScreen(settings, QStringLiteral("logs")) == nullptr || !goBack(settings))
-            return false;
-    } else {
-        say(QStringLiteral("this settings screen has no entry for the logs screen"));
-    }
-    return goBack(main);
+    if (table == nullptr || table->model() == nullptr || table->model()->rowCount() == 0)
+        return fail(QStringLiteral("the settings screen has no row for the logs screen"));
+    const QModelIndex logsRow = table->model()->index(table->model()->rowCount() - 1, 0);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, table->visualRect(logsRow).center());
+    VelViewController *logs = openedScreen(settings, QStringLiteral("logs"));
+    if (logs == nullptr || !goBack(logs, settings))
+        return false;
+    return goBack(settings, main);
 }
 
 bool DemoDriver::visitScreen(MainViewController *main, QWidget *button, const QString &name)
 {
-    return openScreen(main, button, name) != nullptr && goBack(main);
+    VelViewController *screen = openScreen(main, button, name);
+    return screen != nullptr && goBack(screen, main);
 }
 
 VelViewController *DemoDriver::openScreen(VelViewController *from, QWidget *button, const QString &name)
@@ -310,12 +316,25 @@ VelViewController *DemoDriver::openedScreen(VelViewController *from, const QStri
     return screen;
 }
 
-// Back to the screen below, as the screen's back button does.
-bool DemoDriver::goBack(VelViewController *to)
+bool DemoDriver::goBack(VelViewController *from, VelViewController *to)
 {
-    m_window->navVC()->pop();
+    if (QWidget *button = backButton(from))
+        click(button);
+    else
+        m_window->navVC()->pop();
     return waitFor(
         QStringLiteral("the way back"), [this, to] { return settledTopScreen() == to; }, screenBound);
+}
+
+QWidget *DemoDriver::backButton(VelViewController *screen)
+{
+    if (auto *servers = qobject_cast<ServersViewController *>(screen))
+        return servers->mainView()->backButton();
+    if (auto *settings = qobject_cast<SettingsViewController *>(screen))
+        return settings->mainView()->backButton();
+    if (auto *logs = qobject_cast<LogsViewController *>(screen))
+        return logs->mainView()->backButton();
+    return nullptr;
 }
 
 bool DemoDriver::disconnectTunnel(MainViewController *main)

@@ -49,7 +49,9 @@ private:
     VelViewController *openScreen(VelViewController *from, QWidget *button, const QString &name);
     // Waits until another screen than `from` is on top, then reports and pictures it.
     VelViewController *openedScreen(VelViewController *from, const QString &name);
-    bool goBack(VelViewController *to);
+    // With the screen's back button.
+    bool goBack(VelViewController *from, VelViewController *to);
+    static QWidget *backButton(VelViewController *screen);
     bool disconnectTunnel(MainViewController *main);
 
     void didChangeTunnelStatus();
