@@ -1,6 +1,7 @@
 #include "ImageLoader.h"
 
 #include "api/BackendEnvironment.h"
+#include "api/SharedInstance.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -35,9 +36,11 @@ int costInKilobytes(const QPixmap &pixmap)
 
 ImageLoader &ImageLoader::shared()
 {
-    static ImageLoader loader(QStandardPaths::writableLocation(QStandardPaths::CacheLocation) +
-                              QStringLiteral("/images"));
-    return loader;
+    static ImageLoader *const loader = SharedInstance::create<ImageLoader>([] {
+        return new ImageLoader(QStandardPaths::writableLocation(QStandardPaths::CacheLocation) +
+                               QStringLiteral("/images"));
+    });
+    return *loader;
 }
 
 ImageLoader::ImageLoader(const QString &diskCacheDirectory, QObject *parent)
@@ -82,6 +85,10 @@ void ImageLoader::download(const QUrl &url)
     request.setSslConfiguration(BackendEnvironment::sslConfiguration());
     ++m_downloadCount;
     QNetworkReply *reply = m_network->get(request);
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
+        if (received > maximumBytes)
+            reply->abort();
+    });
     connect(reply, &QNetworkReply::finished, this, [this, reply, url] { didFinish(reply, url); });
 }
 
@@ -89,8 +96,12 @@ void ImageLoader::didFinish(QNetworkReply *reply, const QUrl &url)
 {
     reply->deleteLater();
     QPixmap pixmap;
-    if (reply->error() == QNetworkReply::NoError)
-        pixmap = decode(reply->readAll());
+    if (reply->error() == QNetworkReply::NoError) {
+        // A reply without a (truthful) length is only noticed here: past the cap it is no picture.
+        const QByteArray data = reply->read(maximumBytes + 1);
+        if (data.size() <= maximumBytes)
+            pixmap = decode(data);
+    }
     if (!pixmap.isNull())
         m_memory.insert(url, new QPixmap(pixmap), costInKilobytes(pixmap));
     const QList<Waiter> waiters = m_waiting.take(url);

@@ -15,7 +15,8 @@ class QNetworkReply;
 // a picture asked for again comes from memory at once, and after a restart from the disk cache as
 // long as the server allows. Requests for the same address share one download. Only https addresses
 // are fetched (with the backend's trust settings); anything else, a failed download or data that is
-// no picture gives a null pixmap. Main thread only.
+// no picture gives a null pixmap, and so does a reply larger than maximumBytes (a hostile server
+// cannot make the client hold an unbounded download). Main thread only.
 class ImageLoader final : public QObject, public RemoteImageSource
 {
     Q_OBJECT
@@ -37,6 +38,7 @@ public:
     static constexpr int memoryCacheKilobytes = 4 * 1024;
     static constexpr qint64 diskCacheBytes = 16 * 1024 * 1024;
     static constexpr int transferTimeoutMs = 60000;
+    static constexpr qint64 maximumBytes = 1024 * 1024;
 
 private:
     struct Waiter

@@ -2,6 +2,7 @@
 
 #include "api/ApiPaths.h"
 #include "api/BackendEnvironment.h"
+#include "api/DecodedReply.h"
 #include "api/HttpSession.h"
 #include "api/SharedInstance.h"
 #include "api/models/RefreshResponseModel.h"
@@ -12,9 +13,6 @@
 #include <nlohmann/json.hpp>
 
 namespace {
-
-const QString decodingFailureText =
-    QStringLiteral("The data couldn’t be read because it isn’t in the correct format.");
 
 QByteArray jsonBytes(const nlohmann::json &value)
 {
@@ -85,19 +83,7 @@ void AuthService::loginWithCode(const QString &code, LoginSuccess success, Login
                                     {"application_type", utf8(applicationType)}}}});
     m_session.send(std::move(request), [success = std::move(success),
                                         failure = std::move(failure)](const HttpResponse &response) {
-        if (response.error) {
-            failure(*response.error);
-            return;
-        }
-        if (response.body.isEmpty()) {
-            failure(HttpClientError::emptyBody());
-            return;
-        }
-        if (const auto model = LoginResponseModel::decode(response.body)) {
-            success(*model);
-        } else {
-            failure(HttpClientError::decodingFailed(decodingFailureText));
-        }
+        deliverDecoded<LoginResponseModel>(response, success, failure);
     });
 }
 

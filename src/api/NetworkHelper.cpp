@@ -4,6 +4,7 @@
 #include "api/ApiPaths.h"
 #include "api/BackendEnvironment.h"
 #include "api/DebugTrace.h"
+#include "api/DecodedReply.h"
 #include "api/HttpSession.h"
 
 #include <QPointer>
@@ -66,20 +67,7 @@ void NetworkHelper::requestConnectionConfig(const QString &code, qint64 serverId
             }
             debugTrace(QStringLiteral("decodingFailed: the 400 reply is not a connection-config reply"));
         }
-        if (response.error) {
-            failure(*response.error);
-            return;
-        }
-        if (response.body.isEmpty()) {
-            failure(HttpClientError::emptyBody());
-            return;
-        }
-        if (const auto model = ConnectionConfigResponseModel::decode(response.body)) {
-            success(*model);
-        } else {
-            failure(HttpClientError::decodingFailed(
-                QStringLiteral("The data couldn’t be read because it isn’t in the correct format.")));
-        }
+        deliverDecoded<ConnectionConfigResponseModel>(response, success, failure);
     });
 }
 

@@ -14,6 +14,7 @@
 #include "vpn/VPNManagerTunnel.h"
 #include "vpn/VPNSettings.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 
 namespace {
@@ -37,10 +38,22 @@ VPNManagerStatus mappedStatus(std::optional<VPNConnectionStatus> status)
 }
 
 // Released on the event loop: the last owner may be a reply handler that is still running.
+// Once the application object is gone no event loop runs again, and the last owner may be a queued
+// call that Qt is discarding while it holds its event-queue lock: posting a deferred deletion then
+// waits on that lock for ever, and deleting at once would reach into the same queue (and leave it
+// pointing at freed objects). The process is ending; the helper is left to it, as the discarded
+// deferred deletion would have left it anyway.
+void releaseServersHelper(ServersHelper *helper)
+{
+    if (QCoreApplication::instance() == nullptr) {
+        return;
+    }
+    helper->deleteLater();
+}
+
 std::shared_ptr<ServersHelper> makeServersHelper()
 {
-    return std::shared_ptr<ServersHelper>(new ServersHelper,
-                                          [](ServersHelper *helper) { helper->deleteLater(); });
+    return std::shared_ptr<ServersHelper>(new ServersHelper, &releaseServersHelper);
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include "vpn/VPNHelper.h"
 
 #include <QJsonObject>
+#include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTest>
@@ -103,6 +104,7 @@ private Q_SLOTS:
     void retryAfterReleaseDoesNothing();
     void selectionChangedWhileConfigInFlight();
     void releasedOrchestratorWithReplyInFlight();
+    void quittingWithConfigRequestQueuedExits();
     void failedConnectionAttemptIsLogged();
     void statusIsLoggedRecordedAndAnnounced_data();
     void statusIsLoggedRecordedAndAnnounced();
@@ -397,6 +399,24 @@ void TestVPNHelper::releasedOrchestratorWithReplyInFlight()
     QTRY_COMPARE_WITH_TIMEOUT(m_tunnel->connects.size(), 1, 15'000);
     QVERIFY(oldTunnel->connects.isEmpty());
     QVERIFY(m_alerts->texts.isEmpty());
+}
+
+void TestVPNHelper::quittingWithConfigRequestQueuedExits()
+{
+    // A child application quits while its config request is queued; the queued handlers hold the
+    // last reference to the server list manager when Qt discards them.
+    QProcess child;
+    child.start(QStringLiteral(ULVEX_VPNHELPER_QUIT_CHILD), QStringList());
+    QVERIFY2(child.waitForStarted(10'000), qPrintable(child.errorString()));
+    const bool finished = child.waitForFinished(30'000);
+    if (!finished) {
+        child.kill();
+        child.waitForFinished(5'000);
+    }
+    QVERIFY2(finished, "the application hung while quitting");
+    QVERIFY(child.readAllStandardOutput().contains("config request queued"));
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 0);
 }
 
 void TestVPNHelper::failedConnectionAttemptIsLogged()

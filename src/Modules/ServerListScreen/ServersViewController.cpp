@@ -2,7 +2,7 @@
 
 #include "CustomUI/ClickableTableView.h"
 #include "CustomUI/ImageButton.h"
-#include "CustomUI/RemoteImageLoader.h"
+#include "CustomUI/ImageLoader.h"
 #include "CustomUI/SegmentedControl.h"
 #include "CustomUI/SignalView.h"
 #include "Modules/Screens.h"
@@ -40,7 +40,7 @@ void ServersViewController::setDefaultImageSource(RemoteImageSource *imageSource
 
 ServersViewController::ServersViewController()
     : ServersViewController(GlobalVPNService::shared(), PingManager::instance().pings(),
-                            defaultImageSource != nullptr ? defaultImageSource : &RemoteImageLoader::shared(),
+                            defaultImageSource != nullptr ? defaultImageSource : &ImageLoader::shared(),
                             nullptr)
 {}
 

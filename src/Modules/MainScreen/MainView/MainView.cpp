@@ -4,9 +4,9 @@
 #include "CustomUI/ConnectionProgressView.h"
 #include "CustomUI/FillView.h"
 #include "CustomUI/IconButton.h"
+#include "CustomUI/ImageLoader.h"
 #include "CustomUI/ImageView.h"
 #include "CustomUI/ProgrssBar.h"
-#include "CustomUI/RemoteImageLoader.h"
 #include "CustomUI/RoundedCardView.h"
 #include "CustomUI/SelectLocationButton.h"
 #include "resources/FontBook.h"
@@ -134,7 +134,7 @@ MainView::MainView(QWidget *parent)
     m_addressConteinerView->lower();
     m_roundetTopView->lower();
 
-    m_selectLocationButton->setImageSource(&RemoteImageLoader::shared());
+    m_selectLocationButton->setImageSource(&ImageLoader::shared());
     m_qrCodeButton->setAccessibleTitle(QStringLiteral("QR"));
     m_codeLabel->setTextInteractionFlags(Qt::NoTextInteraction);
     m_prgressBar->hide();
