@@ -60,7 +60,8 @@ constexpr std::chrono::milliseconds disconnectBound = 30s;
 DemoDriver::DemoDriver(AppDelegate &delegate, QString accessCode, QString serverName,
                        QString screenshotFolder)
     : QObject(&delegate)
-    , m_delegate(delegate)
+    , m_driver(delegate)
+    , m_window(m_driver.window())
     , m_accessCode(std::move(accessCode))
     , m_serverName(std::move(serverName))
     , m_screenshotFolder(std::move(screenshotFolder))
@@ -70,7 +71,6 @@ DemoDriver::DemoDriver(AppDelegate &delegate, QString accessCode, QString server
 
 void DemoDriver::run()
 {
-    m_window = m_delegate.windowController();
     NotificationCenter::observe(&NotificationCenter::vpnStatus, this, [this] {
         // Posted where the status arrived; the screen has changed once the queued report runs.
         QMetaObject::invokeMethod(this, &DemoDriver::didChangeTunnelStatus, Qt::QueuedConnection);
@@ -109,18 +109,18 @@ bool DemoDriver::showLaunchAndLogin()
             .arg(m_window->width())
             .arg(m_window->height())
             .arg(QGuiApplication::platformName()));
-    if (qobject_cast<LaunchViewController *>(settledTopScreen()))
+    if (qobject_cast<LaunchViewController *>(m_driver.settledTopScreen()))
         grab(QStringLiteral("launch"));
     auto *login = waitForScreen<LoginViewController>(QStringLiteral("the login screen"), screenBound);
     if (login == nullptr)
         return false;
     grab(QStringLiteral("login"));
-    LoginView *view = login->mainView();
-    click(view->codeTextField());
-    QTest::keyClicks(view->codeTextField(), m_accessCode);
+    LoginView *view = m_driver.typeCode(m_accessCode, screenBound);
+    if (view == nullptr)
+        return driverFailed();
     say(QStringLiteral("typed the access code %1").arg(m_accessCode));
     grab(QStringLiteral("login-code-typed"));
-    click(view->loginButton());
+    ClientDriver::click(view->loginButton());
     say(QStringLiteral("clicked the login button"));
     return true;
 }
@@ -147,12 +147,8 @@ bool DemoDriver::connectTunnel(MainViewController *main)
 
     if (!chooseServerInTrayMenu())
         return false;
-    const auto connected = [] {
-        const VPNHelper *helper = GlobalVPNService::shared().vpnHelper();
-        return helper != nullptr && helper->vpnStatus() == VPNManagerStatus::connected;
-    };
-    if (!waitFor(QStringLiteral("the tunnel to come up"), connected, connectBound))
-        return false;
+    if (!m_driver.waitForTunnel(VPNManagerStatus::connected, connectBound))
+        return driverFailed();
     if (!waitFor(
             QStringLiteral("the public address to change"),
             [view, before] {
@@ -165,53 +161,35 @@ bool DemoDriver::connectTunnel(MainViewController *main)
             .arg(view->ipAddressLabel()->text(), view->yourAddressLocationLabel()->text()));
     grab(QStringLiteral("main-connected"));
     QMenu *menu = m_window->statusBarMenu();
-    if (!popUpTrayMenu())
-        return false;
+    if (!m_driver.popUpTrayMenu(screenBound))
+        return driverFailed();
     say(QStringLiteral("tray menu: first item \"%1\"").arg(m_window->connectMenuItem()->text()));
     grabMenu(QStringLiteral("tray-menu-connected"));
     menu->hide();
     return true;
 }
 
-// Where no tray is available the same menu is the window's context menu: either way a user picks the
-// lab's server from it, which selects the server and connects to it.
+// Picking the lab's server in the tray menu selects it and connects to it.
 bool DemoDriver::chooseServerInTrayMenu()
 {
-    const auto labServer = [this]() -> std::optional<ServerModel> {
-        for (const ServerModel &server : GlobalVPNService::shared().servers()) {
-            if (server.name == m_serverName)
-                return server;
-        }
-        return std::nullopt;
-    };
     if (!waitFor(
             QStringLiteral("the server \"%1\" in the tray menu").arg(m_serverName),
-            [this, &labServer] { return labServer() && !m_window->serverItems().isEmpty(); }, screenBound))
+            [this] {
+                const std::optional<ServerModel> server = ClientDriver::serverNamed(m_serverName);
+                return server && m_driver.serverItem(server->id) != nullptr;
+            },
+            screenBound))
         return false;
-    const qint64 id = labServer()->id;
-    const QList<QAction *> items = m_window->serverItems();
-    const auto item = std::find_if(items.cbegin(), items.cend(), [id](const QAction *candidate) {
-        return candidate->data().toLongLong() == id;
-    });
-    if (item == items.cend())
-        return fail(QStringLiteral("the tray menu has no item for \"%1\"").arg(m_serverName));
-    if (!popUpTrayMenu())
-        return false;
+    QAction *item = m_driver.serverItem(ClientDriver::serverNamed(m_serverName)->id);
+    if (!m_driver.popUpTrayMenu(screenBound))
+        return driverFailed();
     grabMenu(QStringLiteral("tray-menu"));
-    QMenu *menu = m_window->statusBarMenu();
-    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(*item).center());
+    m_window->statusBarMenu()->hide();
+    if (!m_driver.chooseInTrayMenu(item, screenBound))
+        return driverFailed();
     say(QStringLiteral("chose \"%1\" (%2) in the tray menu: it connects to it")
-            .arg((*item)->text(), m_serverName));
-    return waitFor(
-        QStringLiteral("the tray menu to close"), [menu] { return !menu->isVisible(); }, screenBound);
-}
-
-bool DemoDriver::popUpTrayMenu()
-{
-    QMenu *menu = m_window->statusBarMenu();
-    menu->popup(m_window->mapToGlobal(QPoint(m_window->width() / 4, m_window->height() / 4)));
-    return waitFor(
-        QStringLiteral("the tray menu"), [menu] { return menu->isVisible(); }, screenBound);
+            .arg(item->text(), m_serverName));
+    return true;
 }
 
 // The sheet is a window of its own over the main window: the picture shows both, as a user sees them.
@@ -246,7 +224,7 @@ void DemoDriver::save(const QPixmap &picture, const QString &path) const
 bool DemoDriver::visitOtherScreens(MainViewController *main)
 {
     MainView *view = main->mainView();
-    click(view->qrCodeButton());
+    ClientDriver::click(view->qrCodeButton());
     QRCodeViewController *sheet = nullptr;
     if (!waitFor(
             QStringLiteral("the QR code sheet"),
@@ -259,7 +237,7 @@ bool DemoDriver::visitOtherScreens(MainViewController *main)
         return false;
     grabWithSheet(QStringLiteral("qr-code"), sheet);
     const QPointer<QRCodeViewController> shown(sheet);
-    click(sheet->mainVew()->closeButton());
+    ClientDriver::click(sheet->mainVew()->closeButton());
     if (!waitFor(
             QStringLiteral("the QR code sheet to close"), [shown] { return !shown || !shown->isVisible(); },
             screenBound))
@@ -295,21 +273,17 @@ bool DemoDriver::visitScreen(MainViewController *main, QWidget *button, const QS
 
 VelViewController *DemoDriver::openScreen(VelViewController *from, QWidget *button, const QString &name)
 {
-    click(button);
+    ClientDriver::click(button);
     return openedScreen(from, name);
 }
 
 VelViewController *DemoDriver::openedScreen(VelViewController *from, const QString &name)
 {
-    VelViewController *screen = nullptr;
-    if (!waitFor(
-            QStringLiteral("the %1 screen").arg(name),
-            [this, from, &screen] {
-                screen = settledTopScreen();
-                return screen != nullptr && screen != from;
-            },
-            screenBound))
+    VelViewController *screen = m_driver.openedScreen(from, screenBound);
+    if (screen == nullptr) {
+        driverFailed();
         return nullptr;
+    }
     say(QStringLiteral("%1 screen shown (%2)")
             .arg(name, QString::fromLatin1(screen->metaObject()->className())));
     grab(name);
@@ -318,36 +292,16 @@ VelViewController *DemoDriver::openedScreen(VelViewController *from, const QStri
 
 bool DemoDriver::goBack(VelViewController *from, VelViewController *to)
 {
-    if (QWidget *button = backButton(from))
-        click(button);
-    else
-        m_window->navVC()->pop();
-    return waitFor(
-        QStringLiteral("the way back"), [this, to] { return settledTopScreen() == to; }, screenBound);
-}
-
-QWidget *DemoDriver::backButton(VelViewController *screen)
-{
-    if (auto *servers = qobject_cast<ServersViewController *>(screen))
-        return servers->mainView()->backButton();
-    if (auto *settings = qobject_cast<SettingsViewController *>(screen))
-        return settings->mainView()->backButton();
-    if (auto *logs = qobject_cast<LogsViewController *>(screen))
-        return logs->mainView()->backButton();
-    return nullptr;
+    return m_driver.goBack(from, to, screenBound) || driverFailed();
 }
 
 bool DemoDriver::disconnectTunnel(MainViewController *main)
 {
     MainView *view = main->mainView();
-    click(view->connectButton());
+    ClientDriver::click(view->connectButton());
     say(QStringLiteral("clicked the connect button again (disconnect)"));
-    const auto disconnected = [] {
-        const VPNHelper *helper = GlobalVPNService::shared().vpnHelper();
-        return helper != nullptr && helper->vpnStatus() == VPNManagerStatus::disconnected;
-    };
-    if (!waitFor(QStringLiteral("the tunnel to go down"), disconnected, disconnectBound))
-        return false;
+    if (!m_driver.waitForTunnel(VPNManagerStatus::disconnected, disconnectBound))
+        return driverFailed();
     // The picture once the pill's slide and the progress bar are done, as the user sees it settle.
     if (!waitFor(
             QStringLiteral("the main screen to settle"),
@@ -365,15 +319,13 @@ bool DemoDriver::disconnectTunnel(MainViewController *main)
 
 void DemoDriver::didChangeTunnelStatus()
 {
-    const VPNHelper *helper = GlobalVPNService::shared().vpnHelper();
-    if (helper == nullptr || !helper->vpnStatus())
-        return;
-    reportTunnelStatus(*helper->vpnStatus());
+    if (const std::optional<VPNManagerStatus> status = ClientDriver::tunnelStatus())
+        reportTunnelStatus(*status);
 }
 
 void DemoDriver::reportTunnelStatus(VPNManagerStatus status)
 {
-    auto *main = qobject_cast<MainViewController *>(settledTopScreen());
+    auto *main = qobject_cast<MainViewController *>(m_driver.settledTopScreen());
     const QString pill = main ? main->mainView()->progressView()->stateLabel()->text() : QString();
     const QString bar = main && main->mainView()->progressBarLabel()->isVisible()
                             ? main->mainView()->progressBarLabel()->text()
@@ -396,35 +348,24 @@ void DemoDriver::printLog() const
     std::fflush(stdout);
 }
 
-VelViewController *DemoDriver::settledTopScreen() const
-{
-    const std::vector<VelViewController *> &stack = m_window->navVC()->stackViewControllers();
-    if (stack.empty())
-        return nullptr;
-    VelViewController *top = stack.back();
-    return top->isVisible() && top->x() == 0 ? top : nullptr;
-}
-
 template <typename Screen>
 Screen *DemoDriver::waitForScreen(const QString &what, std::chrono::milliseconds bound)
 {
-    Screen *screen = nullptr;
-    waitFor(
-        what,
-        [this, &screen] {
-            screen = qobject_cast<Screen *>(settledTopScreen());
-            return screen != nullptr;
-        },
-        bound);
+    Screen *screen = m_driver.waitForScreen<Screen>(what, bound);
+    if (screen == nullptr)
+        driverFailed();
     return screen;
 }
 
 bool DemoDriver::waitFor(const QString &what, const std::function<bool()> &condition,
                          std::chrono::milliseconds bound)
 {
-    if (QTest::qWaitFor(condition, static_cast<int>(bound.count())))
-        return true;
-    return fail(QStringLiteral("%1 did not happen within %2 s").arg(what).arg(bound.count() / 1000));
+    return m_driver.waitFor(what, condition, bound) || driverFailed();
+}
+
+bool DemoDriver::driverFailed()
+{
+    return fail(m_driver.lastFailure());
 }
 
 void DemoDriver::grab(const QString &name)
@@ -437,11 +378,6 @@ QString DemoDriver::screenshotPath(const QString &name)
     const QString file =
         QStringLiteral("%1-%2.png").arg(++m_screenshotCount, 2, 10, QLatin1Char('0')).arg(name);
     return QDir(m_screenshotFolder).filePath(file);
-}
-
-void DemoDriver::click(QWidget *widget)
-{
-    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
 }
 
 void DemoDriver::say(const QString &line) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ClientDriver.h"
 #include "vpn/VPNManagerStatus.h"
 
 #include <QElapsedTimer>
@@ -38,7 +39,6 @@ private:
     bool showLaunchAndLogin();
     bool connectTunnel(MainViewController *main);
     bool chooseServerInTrayMenu();
-    bool popUpTrayMenu();
     void grabMenu(const QString &name);
     void grabWithSheet(const QString &name, QWidget *sheet);
     QString screenshotPath(const QString &name);
@@ -49,28 +49,25 @@ private:
     VelViewController *openScreen(VelViewController *from, QWidget *button, const QString &name);
     // Waits until another screen than `from` is on top, then reports and pictures it.
     VelViewController *openedScreen(VelViewController *from, const QString &name);
-    // With the screen's back button.
     bool goBack(VelViewController *from, VelViewController *to);
-    static QWidget *backButton(VelViewController *screen);
     bool disconnectTunnel(MainViewController *main);
 
     void didChangeTunnelStatus();
     void reportTunnelStatus(VPNManagerStatus status);
     void printLog() const;
 
-    // The top screen of the stack once no slide is running, or nullptr.
-    VelViewController *settledTopScreen() const;
     template <typename Screen>
     Screen *waitForScreen(const QString &what, std::chrono::milliseconds bound);
     bool waitFor(const QString &what, const std::function<bool()> &condition,
                  std::chrono::milliseconds bound);
+    // Ends a step that the client driver could not finish, with its reason.
+    bool driverFailed();
     void grab(const QString &name);
-    void click(QWidget *widget);
     void say(const QString &line) const;
     bool fail(const QString &why) const;
 
-    AppDelegate &m_delegate;
-    MainWindowController *m_window = nullptr;
+    ClientDriver m_driver;
+    MainWindowController *const m_window;
     const QString m_accessCode;
     const QString m_serverName;
     const QString m_screenshotFolder;
