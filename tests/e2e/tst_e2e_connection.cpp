@@ -1,5 +1,6 @@
 #include "ClientDriver.h"
 #include "CustomUI/ClickableTableView.h"
+#include "CustomUI/ConnectButton.h"
 #include "CustomUI/ConnectionProgressView.h"
 #include "CustomUI/IconButton.h"
 #include "CustomUI/SelectLocationButton.h"
@@ -57,6 +58,7 @@ private Q_SLOTS:
     void chooseAnotherServerWhileConnected();
     void trayServerItemWhileConnected();
     void expiredAccessTokenIsRenewedSilently();
+    void disconnectFromTheMainScreen();
     void logoutWhileConnected();
 
 private:
@@ -129,8 +131,25 @@ void ConnectionJourney::expiredAccessTokenIsRenewedSilently()
     QVERIFY(m_driver.visibleAlerts().isEmpty());
 }
 
+// The screen settles on the machine's own address again, not the tunnel's.
+void ConnectionJourney::disconnectFromTheMainScreen()
+{
+    ClientDriver::click(mainView()->connectButton());
+    QVERIFY2(m_driver.waitForTunnel(VPNManagerStatus::disconnected, tunnelBound),
+             qPrintable(m_driver.lastFailure()));
+    QTRY_VERIFY_WITH_TIMEOUT(LabControl::clientSas().isEmpty(), 20'000);
+    QVERIFY2(waitForShownAddress(m_driver, LabControl::setting("ULVEX_LAB_CLIENT_IP")),
+             qPrintable(m_driver.lastFailure()));
+    QTRY_VERIFY(mainView()->progressView()->stateLabel()->text().contains(
+        localized(QStringLiteral("text_unsecured"))));
+    QCOMPARE(m_driver.window()->connectMenuItem()->text(), localized(QStringLiteral("text_coonnect")));
+}
+
 void ConnectionJourney::logoutWhileConnected()
 {
+    ClientDriver::click(mainView()->connectButton());
+    QVERIFY2(waitUntilConnectedTo(m_driver, secondLabServer), qPrintable(m_driver.lastFailure()));
+
     ClientDriver::click(mainView()->logoutButton());
     QTRY_COMPARE_WITH_TIMEOUT(m_driver.visibleAlerts().size(), 1, 10'000);
     QMessageBox *confirmation = m_driver.visibleAlerts().constFirst();
