@@ -188,12 +188,12 @@ void TestServersApi::serverList_data()
         R"("icon":"i","ways":["wireguard"],"is_default":false}]}})");
     const auto none = NetworkError::unknown;
 
-    QTest::newRow("200 with the catalogue") << QJsonArray() << true << int(none) << 3 << 1 << 0 << 0;
+    QTest::newRow("200 with the catalogue") << QJsonArray() << true << int(none) << 4 << 1 << 0 << 0;
     QTest::newRow("200 without items")
         << QJsonArray{ApiTest::fault(serversPath, 200, QStringLiteral(R"({"code":200,"data":{}})"))} << true
         << int(none) << -1 << 1 << 0 << 0;
     QTest::newRow("503 503 200") << QJsonArray{ApiTest::fault(serversPath, 503, QStringLiteral("busy"), 2)}
-                                 << true << int(none) << 3 << 3 << 0 << 0;
+                                 << true << int(none) << 4 << 3 << 0 << 0;
     QTest::newRow("500 three times") << QJsonArray{ApiTest::fault(serversPath, 500, QStringLiteral("down"),
                                                                   3)}
                                      << false << int(NetworkError::technicalErrorOnClientSide) << 0 << 3 << 0
@@ -214,7 +214,7 @@ void TestServersApi::serverList_data()
         << QJsonArray{ApiTest::fault(serversPath, 200, QString())} << false
         << int(NetworkError::errorParsingJson) << 0 << 1 << 0 << 0;
     QTest::newRow("401 then renewal") << QJsonArray{ApiTest::fault(serversPath, 401, QStringLiteral("{}"))}
-                                      << true << int(none) << 3 << 2 << 1 << 0;
+                                      << true << int(none) << 4 << 2 << 1 << 0;
     QTest::newRow("401 storm is bounded")
         << QJsonArray{ApiTest::fault(serversPath, 401, QStringLiteral("{}"), 100)} << false
         << int(NetworkError::unknown) << 0 << 3 << 2 << 1;
