@@ -1,6 +1,6 @@
 #include "Modules/ScreenHeader.h"
 
-#include "CustomUI/ImageButton.h"
+#include "CustomUI/IconButton.h"
 #include "CustomUI/TopCardView.h"
 #include "resources/FontBook.h"
 #include "resources/NamedColors.h"
@@ -17,7 +17,7 @@ constexpr int trailingInset = 20;
 
 } // namespace
 
-void layOutScreenHeader(TopCardView *card, ImageButton *backButton, QLabel *titleLabel)
+void layOutScreenHeader(TopCardView *card, IconButton *backButton, QLabel *titleLabel)
 {
     titleLabel->setFont(FontBook::shared().font(QStringLiteral("Lato-Medium"), 24));
     QPalette titlePalette = titleLabel->palette();

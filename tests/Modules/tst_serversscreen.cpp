@@ -1,7 +1,7 @@
 #include "AnimationClock.h"
 #include "CustomUI/ClickableTableView.h"
 #include "CustomUI/FillView.h"
-#include "CustomUI/ImageButton.h"
+#include "CustomUI/IconButton.h"
 #include "CustomUI/ImageView.h"
 #include "CustomUI/SegmentedControl.h"
 #include "CustomUI/SignalView.h"

@@ -1,6 +1,6 @@
 #include "AnimationClock.h"
 #include "CustomUI/ClickableTableView.h"
-#include "CustomUI/ImageButton.h"
+#include "CustomUI/IconButton.h"
 #include "CustomUI/ImageView.h"
 #include "Modules/LogsScreen/LogsViewController.h"
 #include "Modules/SettingsScreen/SettingsViewController.h"
