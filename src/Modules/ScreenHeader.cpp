@@ -11,6 +11,7 @@
 
 namespace {
 
+constexpr int headerHeight = 86;
 constexpr int backImageLeft = 26;
 constexpr int titleSpacing = 15;
 constexpr int trailingInset = 20;
@@ -19,6 +20,7 @@ constexpr int trailingInset = 20;
 
 void layOutScreenHeader(TopCardView *card, IconButton *backButton, QLabel *titleLabel)
 {
+    card->setFixedHeight(headerHeight);
     titleLabel->setFont(FontBook::shared().font(QStringLiteral("Lato-Medium"), 24));
     QPalette titlePalette = titleLabel->palette();
     titlePalette.setColor(QPalette::WindowText, NamedColors::color(u"FontBlack"));

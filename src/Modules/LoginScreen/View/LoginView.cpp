@@ -3,7 +3,7 @@
 #include "CustomUI/EditableNSTextField.h"
 #include "CustomUI/FillView.h"
 #include "CustomUI/ImageView.h"
-#include "CustomUI/RoundedCardView.h"
+#include "CustomUI/TopCardView.h"
 #include "CustomUI/VelButton.h"
 #include "CustomUI/VelRadioButton.h"
 #include "resources/FontBook.h"
@@ -83,7 +83,7 @@ QSize wrappedSize(const QLabel *label, int width)
 
 LoginView::LoginView(QWidget *parent)
     : QWidget(parent)
-    , m_roundetConatinerView(new RoundedCardView(this))
+    , m_roundetConatinerView(new TopCardView(TopCardView::Shadow::withinBounds, this))
     , m_logoImageView(new ImageView(QStringLiteral("logo"), this))
     , m_appName(makeLabel(QStringLiteral("app_name"),
                           FontBook::shared().font(QStringLiteral("BalooBhai2-Bold"), 24),
@@ -149,7 +149,7 @@ void LoginView::resizeEvent(QResizeEvent *)
 void LoginView::layOut()
 {
     const int w = width();
-    m_roundetConatinerView->setGeometry(0, 0, w, cardHeight + RoundedCardView::shadowMargin);
+    m_roundetConatinerView->setGeometry(0, 0, w, cardHeight + TopCardView::shadowMargin);
     m_logoImageView->setGeometry((w - logoSide) / 2, logoTop, logoSide, logoSide);
 
     const QSize nameSize = m_appName->sizeHint();

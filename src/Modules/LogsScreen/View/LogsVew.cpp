@@ -31,7 +31,7 @@ QString scrollerStyle()
 
 LogsVew::LogsVew(QWidget *parent)
     : QWidget(parent)
-    , m_roundetTopView(new TopCardView(this))
+    , m_roundetTopView(new TopCardView(TopCardView::Shadow::beyondBounds, this))
     , m_settingsTitleLabel(new QLabel(localized(QStringLiteral("text_coonnection_log")), m_roundetTopView))
     , m_backButton(IconButton::withTouchArea(QStringLiteral("BackArrow"), m_roundetTopView))
     , m_scrollableTextView(new QPlainTextEdit(this))

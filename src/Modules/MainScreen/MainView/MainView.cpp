@@ -7,8 +7,8 @@
 #include "CustomUI/ImageLoader.h"
 #include "CustomUI/ImageView.h"
 #include "CustomUI/ProgrssBar.h"
-#include "CustomUI/RoundedCardView.h"
 #include "CustomUI/SelectLocationButton.h"
+#include "CustomUI/TopCardView.h"
 #include "resources/FontBook.h"
 #include "resources/Localization.h"
 #include "resources/NamedColors.h"
@@ -82,7 +82,7 @@ int textWidth(const QLabel *label, int maximum)
 
 MainView::MainView(QWidget *parent)
     : QWidget(parent)
-    , m_roundetTopView(new RoundedCardView(this))
+    , m_roundetTopView(new TopCardView(TopCardView::Shadow::withinBounds, this))
     , m_logoContainerView(new QWidget(this))
     , m_logoImageView(new ImageView(QStringLiteral("logo"), m_logoContainerView))
     , m_appName(makeLabel(localized(QStringLiteral("app_name")), themeFont("BalooBhai2-Bold", 20),
@@ -177,7 +177,7 @@ void MainView::resizeEvent(QResizeEvent *)
 
 void MainView::layOutCard(int w)
 {
-    m_roundetTopView->setGeometry(0, 0, w, cardHeight + RoundedCardView::shadowMargin);
+    m_roundetTopView->setGeometry(0, 0, w, cardHeight + TopCardView::shadowMargin);
     m_logoContainerView->setGeometry(edgeMargin, headerTop, logoSide, logoSide + 8);
     m_logoImageView->setGeometry(0, 0, logoSide, logoSide);
     const int nameLeft = edgeMargin + logoSide + 10;

@@ -14,7 +14,7 @@
 
 ServersView::ServersView(QWidget *parent)
     : QWidget(parent)
-    , m_roundetTopView(new TopCardView(this))
+    , m_roundetTopView(new TopCardView(TopCardView::Shadow::beyondBounds, this))
     , m_titleLabel(new QLabel(localized(QStringLiteral("text_select_server")), m_roundetTopView))
     , m_backButton(IconButton::withTouchArea(QStringLiteral("BackArrow"), m_roundetTopView))
     , m_segmentedControl(new SegmentedControl(

@@ -16,7 +16,7 @@
 
 SettingsView::SettingsView(QWidget *parent)
     : QWidget(parent)
-    , m_roundetTopView(new TopCardView(this))
+    , m_roundetTopView(new TopCardView(TopCardView::Shadow::beyondBounds, this))
     , m_settingsTitleLabel(new QLabel(localized(QStringLiteral("text_settings")), m_roundetTopView))
     , m_backButton(IconButton::withTouchArea(QStringLiteral("BackArrow"), m_roundetTopView))
     , m_tableView(new ClickableTableView(this))
