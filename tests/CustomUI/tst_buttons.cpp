@@ -54,6 +54,22 @@ QAccessibleInterface *accessible(QWidget *widget)
     return QAccessible::queryAccessibleInterface(widget);
 }
 
+// The title of a control with a label: white at first, then as set; a colour missing from the
+// palette leaves the platform's default.
+template <typename Control>
+void verifyLabelColours()
+{
+    Control control;
+    QLabel plain;
+    QCOMPARE(control.label()->palette().color(QPalette::WindowText), QColor(Qt::white));
+    control.setTextColor(QColor(10, 20, 30));
+    QCOMPARE(control.label()->palette().color(QPalette::WindowText), QColor(10, 20, 30));
+    QCOMPARE(control.textColor(), QColor(10, 20, 30));
+    control.setTextColor(QColor());
+    QCOMPARE(control.label()->palette().color(QPalette::WindowText),
+             plain.palette().color(QPalette::WindowText));
+}
+
 } // namespace
 
 class TestButtons final : public QObject
@@ -196,15 +212,14 @@ void TestButtons::velButtonKeyboardAndAccessibility()
 
 void TestButtons::labelColourAndFont()
 {
+    verifyLabelColours<VelButton>();
+    if (QTest::currentTestFailed())
+        return;
+    verifyLabelColours<VelRadioButton>();
+    if (QTest::currentTestFailed())
+        return;
+
     VelButton button;
-    QLabel plain;
-    QCOMPARE(button.label()->palette().color(QPalette::WindowText), QColor(Qt::white));
-    button.setTextColor(QColor(10, 20, 30));
-    QCOMPARE(button.label()->palette().color(QPalette::WindowText), QColor(10, 20, 30));
-    // A colour missing from the palette leaves the platform's default.
-    button.setTextColor(QColor());
-    QCOMPARE(button.label()->palette().color(QPalette::WindowText),
-             plain.palette().color(QPalette::WindowText));
 
     // The control's font is the title's font.
     QFont bold = button.font();
