@@ -44,6 +44,7 @@ QSize IconButton::sizeHint() const
     const QSize natural = NamedImages::size(m_imageName);
     return (natural.isEmpty() ? QSize(24, 24) : natural).expandedTo(QSize(m_minimumSide, m_minimumSide));
 }
+
 void IconButton::pressed()
 {
     update();
