@@ -2,6 +2,7 @@
 
 #include "api/BackendEnvironment.h"
 #include "api/SharedInstance.h"
+#include "app/NotificationCenter.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -36,7 +37,12 @@ HttpSession::HttpSession(std::unique_ptr<RequestInterceptor> interceptor, QObjec
     : QObject(parent)
     , m_interceptor(std::move(interceptor))
     , m_manager(new QNetworkAccessManager(this))
-{}
+{
+    // The status may be posted on any thread; the manager is only touched on the session's.
+    NotificationCenter::observe(&NotificationCenter::vpnStatus, this, [this] {
+        QMetaObject::invokeMethod(this, &HttpSession::tunnelChanged, Qt::QueuedConnection);
+    });
+}
 
 HttpSession::~HttpSession() = default;
 
@@ -88,10 +94,28 @@ void HttpSession::start(const std::shared_ptr<Pending> &pending)
     QNetworkReply *reply = pending->request.jsonBody
                                ? m_manager->sendCustomRequest(attempt, pending->request.method, body)
                                : m_manager->sendCustomRequest(attempt, pending->request.method);
+    ++m_repliesInFlight;
     connect(reply, &QNetworkReply::finished, this, [this, pending, reply] {
         reply->deleteLater();
+        --m_repliesInFlight;
+        dropStaleConnections();
         finished(pending, reply);
     });
+}
+
+void HttpSession::tunnelChanged()
+{
+    m_connectionsStale = true;
+    dropStaleConnections();
+}
+
+// Clearing the cache also ends the manager's network thread, which would cut replies still running.
+void HttpSession::dropStaleConnections()
+{
+    if (!m_connectionsStale || m_repliesInFlight > 0)
+        return;
+    m_connectionsStale = false;
+    m_manager->clearConnectionCache();
 }
 
 void HttpSession::finished(const std::shared_ptr<Pending> &pending, QNetworkReply *reply)

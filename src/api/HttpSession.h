@@ -78,8 +78,15 @@ private:
     void apply(const std::shared_ptr<Pending> &pending, std::optional<int> status,
                const HttpClientError &error, const RetryDecision &decision);
     static void complete(const std::shared_ptr<Pending> &pending, HttpResponse response);
+    // A connection kept alive for reuse stays on the route it was opened on. A tunnel coming up or going
+    // down changes the route, and a request sent on such a connection would wait out its whole timeout,
+    // so the kept connections go once no request is using them.
+    void tunnelChanged();
+    void dropStaleConnections();
 
     std::unique_ptr<RequestInterceptor> m_interceptor;
     QNetworkAccessManager *m_manager;
     std::chrono::milliseconds m_transferTimeout = defaultTransferTimeout;
+    int m_repliesInFlight = 0;
+    bool m_connectionsStale = false;
 };

@@ -34,6 +34,9 @@ void InfoService::detectLocation(Success success, Failure failure)
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
+    // The answer depends on the route the connection takes; a connection kept from before a tunnel came
+    // up or went down would still take the old one (or none at all).
+    request.setRawHeader(QByteArrayLiteral("Connection"), QByteArrayLiteral("close"));
 
     QNetworkReply *reply = m_session->get(request);
     connect(reply, &QNetworkReply::finished, this,

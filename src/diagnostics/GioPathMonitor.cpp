@@ -48,7 +48,7 @@ void GioPathMonitor::run()
     GNetworkMonitor *monitor = g_network_monitor_get_default();
     const gulong handlerId =
         g_signal_connect(monitor, "network-changed", G_CALLBACK(&GioPathMonitor::onNetworkChanged), this);
-    m_handler(g_network_monitor_get_network_available(monitor) != FALSE);
+    report(g_network_monitor_get_network_available(monitor) != FALSE);
 
     g_main_loop_run(m_loop);
 
@@ -58,5 +58,16 @@ void GioPathMonitor::run()
 
 void GioPathMonitor::onNetworkChanged(GNetworkMonitor *, int networkAvailable, void *self)
 {
-    static_cast<GioPathMonitor *>(self)->m_handler(networkAvailable != FALSE);
+    static_cast<GioPathMonitor *>(self)->report(networkAvailable != FALSE);
+}
+
+// GLib signals every change of the routing table, also while the network stays away (a link coming
+// back gets its routes one by one). Only a change of usability is a new path: anything else would
+// show the connection-error alert again for a loss the user has already dismissed.
+void GioPathMonitor::report(bool available)
+{
+    if (m_lastReported == available)
+        return;
+    m_lastReported = available;
+    m_handler(available);
 }

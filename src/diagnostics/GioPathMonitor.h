@@ -4,6 +4,7 @@
 
 #include <QtGlobal>
 
+#include <optional>
 #include <thread>
 
 typedef struct _GMainContext GMainContext;
@@ -27,8 +28,11 @@ public:
 private:
     static void onNetworkChanged(GNetworkMonitor *monitor, int networkAvailable, void *self);
     void run();
+    void report(bool available);
 
     UpdateHandler m_handler;
+    // Touched only on the monitor's thread.
+    std::optional<bool> m_lastReported;
     GMainContext *m_context;
     GMainLoop *m_loop;
     std::thread m_thread;

@@ -94,6 +94,7 @@ private Q_SLOTS:
     void copyActionsFillTheClipboard();
     void location_data();
     void location();
+    void addressFollowsTheTunnel();
     void remainingTime_data();
     void remainingTime();
     void remainingLabelShowsDaysAndHours();
@@ -431,6 +432,22 @@ void TestMainScreen::location()
                                 static_cast<QWidget *>(view()->yourAddressLocationLabel()),
                                 static_cast<QWidget *>(view()->copyIpAddressButton())})
         QCOMPARE(part->isVisible(), shown);
+}
+
+// The public address changes when a tunnel comes up and again when it goes down: both are asked for.
+void TestMainScreen::addressFollowsTheTunnel()
+{
+    QVERIFY(open());
+    QTRY_COMPARE(m_backend.requests(detectorPath).size(), 1);
+    const QList<QPair<VPNManagerStatus, qsizetype>> steps{{VPNManagerStatus::connecting, 1},
+                                                          {VPNManagerStatus::connected, 2},
+                                                          {VPNManagerStatus::disconnecting, 2},
+                                                          {VPNManagerStatus::disconnected, 3}};
+    for (const auto &[status, detections] : steps) {
+        m_screen->vpnStatusDidChange(status);
+        settle(status);
+        QTRY_COMPARE_WITH_TIMEOUT(m_backend.requests(detectorPath).size(), detections, 5000);
+    }
 }
 
 void TestMainScreen::remainingTime_data()

@@ -107,7 +107,7 @@ void TestBackendConversation::fullConversation()
     // 3. The server list for the one way this client uses.
     const std::optional<ServersResponseModel> servers = listServers();
     QVERIFY(servers && servers->data.items);
-    QCOMPARE(servers->data.items->size(), 3);
+    QCOMPARE(servers->data.items->size(), 4);
     m_selected = servers->data.items->first();
     QCOMPARE(m_selected->name, QStringLiteral("Ulvex Lab"));
     QVERIFY(m_selected->icon.startsWith(m_backend.baseUrl() + QStringLiteral("/static/flags/")));

@@ -155,11 +155,17 @@ void TestInfoService::requestIsAnonymousEvenWithStoredToken()
     QCOMPARE(request.value(QLatin1StringView("body")), QJsonValue());
 }
 
+// Neither a cached answer nor a kept connection: the answer depends on the route, which a tunnel changes.
 void TestInfoService::nothingIsServedFromACache()
 {
     QCOMPARE(detect().successes, 1);
     QCOMPARE(detect().successes, 1);
-    QCOMPARE(m_backend.requests(detectorPath).size(), 2);
+    const QJsonArray requests = m_backend.requests(detectorPath);
+    QCOMPARE(requests.size(), 2);
+    const auto port = [&requests](int index) {
+        return requests.at(index).toObject().value(QLatin1StringView("remote_port")).toInt();
+    };
+    QVERIFY(port(0) != port(1));
 }
 
 void TestInfoService::timeoutIsTheTransportError()

@@ -11,11 +11,13 @@
 #include "api/NetworkRequestInterceptor.h"
 #include "api/ServersAPIService.h"
 #include "app/NotificationCenter.h"
+#include "app/NotificationNames.h"
 #include "resources/Localization.h"
 #include "storage/UserDataManager.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -80,6 +82,7 @@ private Q_SLOTS:
     void serverErrorRetriesWaitTheRealDelay();
     void transferTimeoutEndsTheRequest();
     void replyAfterReleaseCallsNothing();
+    void keptConnectionsEndWhenTheTunnelChanges();
 
     void connectionConfig_data();
     void connectionConfig();
@@ -188,12 +191,12 @@ void TestServersApi::serverList_data()
         R"("icon":"i","ways":["wireguard"],"is_default":false}]}})");
     const auto none = NetworkError::unknown;
 
-    QTest::newRow("200 with the catalogue") << QJsonArray() << true << int(none) << 3 << 1 << 0 << 0;
+    QTest::newRow("200 with the catalogue") << QJsonArray() << true << int(none) << 4 << 1 << 0 << 0;
     QTest::newRow("200 without items")
         << QJsonArray{ApiTest::fault(serversPath, 200, QStringLiteral(R"({"code":200,"data":{}})"))} << true
         << int(none) << -1 << 1 << 0 << 0;
     QTest::newRow("503 503 200") << QJsonArray{ApiTest::fault(serversPath, 503, QStringLiteral("busy"), 2)}
-                                 << true << int(none) << 3 << 3 << 0 << 0;
+                                 << true << int(none) << 4 << 3 << 0 << 0;
     QTest::newRow("500 three times") << QJsonArray{ApiTest::fault(serversPath, 500, QStringLiteral("down"),
                                                                   3)}
                                      << false << int(NetworkError::technicalErrorOnClientSide) << 0 << 3 << 0
@@ -214,7 +217,7 @@ void TestServersApi::serverList_data()
         << QJsonArray{ApiTest::fault(serversPath, 200, QString())} << false
         << int(NetworkError::errorParsingJson) << 0 << 1 << 0 << 0;
     QTest::newRow("401 then renewal") << QJsonArray{ApiTest::fault(serversPath, 401, QStringLiteral("{}"))}
-                                      << true << int(none) << 3 << 2 << 1 << 0;
+                                      << true << int(none) << 4 << 2 << 1 << 0;
     QTest::newRow("401 storm is bounded")
         << QJsonArray{ApiTest::fault(serversPath, 401, QStringLiteral("{}"), 100)} << false
         << int(NetworkError::unknown) << 0 << 3 << 2 << 1;
@@ -372,6 +375,36 @@ void TestServersApi::concurrentUnauthorizedRepliesShareOneRenewal()
     QCOMPARE(m_backend.requests(refreshPath).size(), 1);
     QCOMPARE(m_backend.requests(serversPath).size(), 2 * requests);
     QCOMPARE(m_unauthorizedPosts, 0);
+}
+
+// A connection kept from before a tunnel came up or went down is not used again (it may lead nowhere
+// now); a request running at that moment still ends with its reply.
+void TestServersApi::keptConnectionsEndWhenTheTunnelChanges()
+{
+    const auto connectionsUsed = [this] {
+        QSet<int> ports;
+        for (const QJsonValue &request : m_backend.requests(serversPath))
+            ports.insert(request.toObject().value(QLatin1StringView("remote_port")).toInt());
+        return ports.size();
+    };
+    QCOMPARE(fetchServers().successes, 1);
+    QCOMPARE(fetchServers().successes, 1);
+    QCOMPARE(connectionsUsed(), 1);
+
+    QVERIFY(m_backend.addFault(
+        QJsonObject{{QStringLiteral("path"), serversPath}, {QStringLiteral("delay_ms"), 300}}));
+    int successes = 0;
+    int failures = 0;
+    ServersAPIService service;
+    service.getServers(
+        ServerConnectType::ipsec_eap, [&](const ServersResponseModel &) { ++successes; },
+        [&](NetworkError) { ++failures; });
+    QVERIFY(NotificationCenter::instance().post(NotificationName::vpnStatus));
+    QTRY_COMPARE_WITH_TIMEOUT(successes + failures, 1, 10'000);
+    QCOMPARE(successes, 1);
+
+    QCOMPARE(fetchServers().successes, 1);
+    QCOMPARE(connectionsUsed(), 2);
 }
 
 void TestServersApi::serverErrorRetriesWaitTheRealDelay()

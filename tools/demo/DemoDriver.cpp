@@ -298,17 +298,20 @@ bool DemoDriver::goBack(VelViewController *from, VelViewController *to)
 bool DemoDriver::disconnectTunnel(MainViewController *main)
 {
     MainView *view = main->mainView();
+    const QString tunnelAddress = view->ipAddressLabel()->text();
     ClientDriver::click(view->connectButton());
     say(QStringLiteral("clicked the connect button again (disconnect)"));
     if (!m_driver.waitForTunnel(VPNManagerStatus::disconnected, disconnectBound))
         return driverFailed();
-    // The picture once the pill's slide and the progress bar are done, as the user sees it settle.
+    // The picture once the pill's slide and the progress bar are done and the address is the machine's
+    // own again, as the user sees it settle.
     if (!waitFor(
             QStringLiteral("the main screen to settle"),
-            [view] {
-                return !view->progressView()->isRunAnimation() && !view->progressBarLabel()->isVisible();
+            [view, &tunnelAddress] {
+                return !view->progressView()->isRunAnimation() && !view->progressBarLabel()->isVisible() &&
+                       view->ipAddressLabel()->text() != tunnelAddress;
             },
-            screenBound))
+            addressBound))
         return false;
     say(QStringLiteral("after disconnecting the screen shows status \"%1\" and the address %2 (%3)")
             .arg(view->progressView()->stateLabel()->text(), view->ipAddressLabel()->text(),

@@ -85,9 +85,10 @@ public:
     // Clicks the alert's button with that text.
     static bool answerAlert(QMessageBox *alert, const QString &buttonText);
 
-private:
+    // Records why a step did not finish; returns false.
     bool fail(const QString &why);
 
+private:
     MainWindowController *m_window = nullptr;
     QString m_lastFailure;
 };

@@ -96,6 +96,7 @@ void RequestLog::record(const httplib::Request &request)
         {"path", pathOf(request.target)},
         {"query", queryOf(request.target)},
         {"remote_addr", request.remote_addr},
+        {"remote_port", request.remote_port},
         {"headers", headers},
         {"authorization", {{"count", authorizationDigests.size()}, {"sha256", authorizationDigests}}},
         {"body", redactedBody(request.body)},

@@ -205,8 +205,11 @@ void MainViewController::vpnStatusDidChange(VPNManagerStatus status)
         break;
     case VPNManagerStatus::disconnected:
         if (pillState == ConnectionProgressViewState::secure ||
-            pillState == ConnectionProgressViewState::connecting)
+            pillState == ConnectionProgressViewState::connecting) {
             pill->applyState(ConnectionProgressViewState::unsecured);
+            // The address shown was the tunnel's (or is about to stop being the machine's own).
+            after(locationRefreshDelay, &MainViewController::getLocation);
+        }
         QTimer::singleShot(barHideDelay, this, [this] {
             setSpinnerRunning(false);
             m_mainView->setProgressBarVisible(false);
