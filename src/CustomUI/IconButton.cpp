@@ -17,6 +17,15 @@ IconButton::IconButton(const QString &imageName, QWidget *parent)
     setCursor(Qt::PointingHandCursor);
 }
 
+IconButton *IconButton::withTouchArea(const QString &imageName, QWidget *parent)
+{
+    auto *button = new IconButton(imageName, parent);
+    button->m_minimumSide = minimumTouchSide;
+    button->setFocusPolicy(Qt::TabFocus);
+    button->setFixedSize(button->sizeHint());
+    return button;
+}
+
 void IconButton::setImageName(const QString &name)
 {
     m_imageName = name;
@@ -33,7 +42,7 @@ void IconButton::setPixmap(const QPixmap &pixmap)
 QSize IconButton::sizeHint() const
 {
     const QSize natural = NamedImages::size(m_imageName);
-    return natural.isEmpty() ? QSize(24, 24) : natural;
+    return (natural.isEmpty() ? QSize(24, 24) : natural).expandedTo(QSize(m_minimumSide, m_minimumSide));
 }
 
 void IconButton::pressed()

@@ -33,12 +33,7 @@ QString VelButton::text() const
 void VelButton::setTextColor(const QColor &color)
 {
     m_textColor = color;
-    QPalette palette;
-    if (color.isValid())
-        palette.setColor(QPalette::WindowText, color);
-    else
-        palette.setResolveMask(0);
-    m_label->setPalette(palette);
+    setLabelTextColor(m_label, color);
 }
 
 void VelButton::setBackgroundColor(const QColor &color)

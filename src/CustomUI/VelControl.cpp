@@ -3,6 +3,7 @@
 #include "resources/NamedColors.h"
 
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -43,6 +44,16 @@ void VelControl::paintFocusRing(QPainter &painter, const QRectF &area, qreal rad
     const qreal inner = std::max<qreal>(0, radius - 2.5);
     painter.drawRoundedRect(area.adjusted(2.75, 2.75, -2.75, -2.75), inner, inner);
     painter.restore();
+}
+
+void VelControl::setLabelTextColor(QLabel *label, const QColor &color)
+{
+    QPalette palette;
+    if (color.isValid())
+        palette.setColor(QPalette::WindowText, color);
+    else
+        palette.setResolveMask(0);
+    label->setPalette(palette);
 }
 
 void VelControl::mousePressEvent(QMouseEvent *event)

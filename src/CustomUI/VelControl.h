@@ -4,6 +4,9 @@
 
 #include <QWidget>
 
+class QColor;
+class QLabel;
+
 // Base of the clickable custom controls: a focusable widget that sends one action, the signal
 // triggered(), when it is clicked. A click is a left press inside the control's frame followed by a
 // release, or Space/Enter while it has keyboard focus, or the press action of an assistive tool.
@@ -38,6 +41,9 @@ protected:
     virtual void released(bool inside) = 0;
 
     void sendAction() { Q_EMIT triggered(); }
+
+    // Colours the control's title; an invalid colour keeps the platform's default text colour.
+    static void setLabelTextColor(QLabel *label, const QColor &color);
 
     // Whether to draw the keyboard focus ring (focus came by keyboard, as desktop toolkits show it).
     bool showsFocusRing() const;

@@ -90,13 +90,9 @@ qreal VelProgressHUD::opacity() const
 
 void VelProgressHUD::showProgress()
 {
-    cancelPendingAnimations();
-    if (isShowing())
-        removeViews();
-    QWidget *window = MainWindowRegistry::mainWindow();
+    QWidget *window = replaceWhatShows();
     if (!window)
         return;
-    attachTo(window);
 
     QRect panel(0, 0, panelSide, panelSide);
     panel.moveCenter(contentRect(window).center());
@@ -140,13 +136,9 @@ void VelProgressHUD::hide(bool animated)
 
 void VelProgressHUD::showText(const QString &text, TextKind kind)
 {
-    cancelPendingAnimations();
-    if (isShowing())
-        removeViews();
-    QWidget *window = MainWindowRegistry::mainWindow();
+    QWidget *window = replaceWhatShows();
     if (!window)
         return;
-    attachTo(window);
 
     const LabelStyle style = messageLabelStyle();
     QPalette palette = m_messageLabel->palette();
@@ -173,6 +165,17 @@ void VelProgressHUD::showText(const QString &text, TextKind kind)
             m_fade = nullptr;
             startWorker(characters);
         });
+}
+
+QWidget *VelProgressHUD::replaceWhatShows()
+{
+    cancelPendingAnimations();
+    if (isShowing())
+        removeViews();
+    QWidget *window = MainWindowRegistry::mainWindow();
+    if (window)
+        attachTo(window);
+    return window;
 }
 
 void VelProgressHUD::attachTo(QWidget *window)

@@ -53,6 +53,9 @@ private:
     enum class TextKind { message, hint };
 
     void showText(const QString &text, TextKind kind);
+    // Ends what shows now and puts the panel into the main window, which it returns; nullptr, with
+    // nothing shown, while there is no main window.
+    QWidget *replaceWhatShows();
     // The panel inside the window, built (or moved there) when needed.
     void attachTo(QWidget *window);
     void placeNearPointer(QWidget *window, TextKind kind);

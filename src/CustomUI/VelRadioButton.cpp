@@ -55,12 +55,7 @@ QString VelRadioButton::text() const
 void VelRadioButton::setTextColor(const QColor &color)
 {
     m_textColor = color;
-    QPalette palette;
-    if (color.isValid())
-        palette.setColor(QPalette::WindowText, color);
-    else
-        palette.setResolveMask(0);
-    m_label->setPalette(palette);
+    setLabelTextColor(m_label, color);
 }
 
 void VelRadioButton::setHint(const std::optional<QString> &hint)

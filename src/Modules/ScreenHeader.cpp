@@ -1,6 +1,6 @@
 #include "Modules/ScreenHeader.h"
 
-#include "CustomUI/ImageButton.h"
+#include "CustomUI/IconButton.h"
 #include "CustomUI/TopCardView.h"
 #include "resources/FontBook.h"
 #include "resources/NamedColors.h"
@@ -11,14 +11,16 @@
 
 namespace {
 
+constexpr int headerHeight = 86;
 constexpr int backImageLeft = 26;
 constexpr int titleSpacing = 15;
 constexpr int trailingInset = 20;
 
 } // namespace
 
-void layOutScreenHeader(TopCardView *card, ImageButton *backButton, QLabel *titleLabel)
+void layOutScreenHeader(TopCardView *card, IconButton *backButton, QLabel *titleLabel)
 {
+    card->setFixedHeight(headerHeight);
     titleLabel->setFont(FontBook::shared().font(QStringLiteral("Lato-Medium"), 24));
     QPalette titlePalette = titleLabel->palette();
     titlePalette.setColor(QPalette::WindowText, NamedColors::color(u"FontBlack"));

@@ -1,14 +1,18 @@
 #include "CustomUI/FillView.h"
 #include "CustomUI/HintPresenter.h"
+#include "CustomUI/IconButton.h"
 #include "CustomUI/ImageView.h"
 #include "CustomUI/SegmentedControl.h"
 #include "CustomUI/VelButton.h"
 #include "CustomUI/VelRadioButton.h"
 #include "resources/Localization.h"
+#include "resources/NamedImages.h"
 
 #include <QAccessible>
 #include <QElapsedTimer>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
@@ -50,6 +54,22 @@ QAccessibleInterface *accessible(QWidget *widget)
     return QAccessible::queryAccessibleInterface(widget);
 }
 
+// The title of a control with a label: white at first, then as set; a colour missing from the
+// palette leaves the platform's default.
+template <typename Control>
+void verifyLabelColours()
+{
+    Control control;
+    QLabel plain;
+    QCOMPARE(control.label()->palette().color(QPalette::WindowText), QColor(Qt::white));
+    control.setTextColor(QColor(10, 20, 30));
+    QCOMPARE(control.label()->palette().color(QPalette::WindowText), QColor(10, 20, 30));
+    QCOMPARE(control.textColor(), QColor(10, 20, 30));
+    control.setTextColor(QColor());
+    QCOMPARE(control.label()->palette().color(QPalette::WindowText),
+             plain.palette().color(QPalette::WindowText));
+}
+
 } // namespace
 
 class TestButtons final : public QObject
@@ -66,6 +86,11 @@ private Q_SLOTS:
     void velButtonHoverOpacities();
     void velButtonKeyboardAndAccessibility();
     void labelColourAndFont();
+
+    void iconButtonTouchArea_data();
+    void iconButtonTouchArea();
+    void iconButtonClick_data();
+    void iconButtonClick();
 
     void radioButtonNeverFlipsItself();
     void radioButtonHintAfterResting();
@@ -187,15 +212,14 @@ void TestButtons::velButtonKeyboardAndAccessibility()
 
 void TestButtons::labelColourAndFont()
 {
+    verifyLabelColours<VelButton>();
+    if (QTest::currentTestFailed())
+        return;
+    verifyLabelColours<VelRadioButton>();
+    if (QTest::currentTestFailed())
+        return;
+
     VelButton button;
-    QLabel plain;
-    QCOMPARE(button.label()->palette().color(QPalette::WindowText), QColor(Qt::white));
-    button.setTextColor(QColor(10, 20, 30));
-    QCOMPARE(button.label()->palette().color(QPalette::WindowText), QColor(10, 20, 30));
-    // A colour missing from the palette leaves the platform's default.
-    button.setTextColor(QColor());
-    QCOMPARE(button.label()->palette().color(QPalette::WindowText),
-             plain.palette().color(QPalette::WindowText));
 
     // The control's font is the title's font.
     QFont bold = button.font();
@@ -206,6 +230,91 @@ void TestButtons::labelColourAndFont()
     VelRadioButton radio;
     radio.setFont(bold);
     QCOMPARE(radio.label()->font(), bold);
+}
+
+void TestButtons::iconButtonTouchArea_data()
+{
+    QTest::addColumn<QString>("imageName");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("square picture in the minimum area") << QStringLiteral("BackArrow") << QSize(32, 32);
+    QTest::newRow("wide picture in the minimum area") << QStringLiteral("lock_close_icon") << QSize(32, 32);
+    QTest::newRow("narrow picture in the minimum area") << QStringLiteral("arrow_left_icon") << QSize(32, 32);
+    QTest::newRow("larger picture at its own size") << QStringLiteral("on_icon") << QSize(36, 36);
+}
+
+void TestButtons::iconButtonTouchArea()
+{
+    QFETCH(QString, imageName);
+    QFETCH(QSize, size);
+    IconButton *button = IconButton::withTouchArea(imageName, &m_stage->window);
+    QCOMPARE(button->size(), size);
+    // Layouts keep the area: it does not grow with the row it stands in.
+    auto *row = new QHBoxLayout(&m_stage->window);
+    row->addWidget(button);
+    m_stage->show();
+    QCOMPARE(button->size(), size);
+
+    // The picture at its own size in the middle of the area, as the screens' headers measure it.
+    const QImage drawn = button->grab().toImage();
+    QImage expected(drawn.size(), drawn.format());
+    expected.setDevicePixelRatio(drawn.devicePixelRatio());
+    expected.fill(drawn.pixel(0, 0));
+    const QSize natural = NamedImages::size(imageName);
+    {
+        QPainter painter(&expected);
+        painter.drawPixmap(
+            QPoint((size.width() - natural.width()) / 2, (size.height() - natural.height()) / 2),
+            NamedImages::pixmap(imageName, natural, drawn.devicePixelRatio()));
+    }
+    QCOMPARE(drawn, expected);
+}
+
+void TestButtons::iconButtonClick_data()
+{
+    QTest::addColumn<bool>("touchArea");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<bool>("releaseInside");
+    QTest::addColumn<int>("actions");
+    QTest::addColumn<bool>("takesFocus");
+    QTest::newRow("placed by hand") << false << true << true << 1 << true;
+    QTest::newRow("placed by hand, release outside") << false << true << false << 0 << true;
+    QTest::newRow("placed by hand, disabled") << false << false << true << 0 << false;
+    // A click leaves the focus where it was, in the text the screen shows beside the button.
+    QTest::newRow("touch area") << true << true << true << 1 << false;
+    QTest::newRow("touch area, release outside") << true << true << false << 0 << false;
+    QTest::newRow("touch area, disabled") << true << false << true << 0 << false;
+}
+
+void TestButtons::iconButtonClick()
+{
+    QFETCH(bool, touchArea);
+    QFETCH(bool, enabled);
+    QFETCH(bool, releaseInside);
+    QFETCH(int, actions);
+    QFETCH(bool, takesFocus);
+    auto *text = new QPushButton(QStringLiteral("text"), &m_stage->window);
+    text->setGeometry(0, 150, 60, 30);
+    IconButton *button = touchArea ? IconButton::withTouchArea(QStringLiteral("copy_icon"), &m_stage->window)
+                                   : new IconButton(QStringLiteral("copy_icon"), &m_stage->window);
+    button->setGeometry(QRect(QPoint(100, 80), button->sizeHint()));
+    button->setEnabled(enabled);
+    m_stage->show();
+    text->setFocus();
+    QSignalSpy triggered(button, &IconButton::triggered);
+
+    const QPoint middle = button->rect().center();
+    QTest::mousePress(button, Qt::LeftButton, {}, middle);
+    QCOMPARE(button->hasFocus(), takesFocus);
+    const QPoint release = releaseInside ? middle : button->mapFrom(&m_stage->window, m_stage->outside);
+    QTest::mouseRelease(button, Qt::LeftButton, {}, release);
+    QCOMPARE(triggered.count(), actions);
+
+    // Either kind is reached with the keyboard and clicked with it while enabled.
+    text->setFocus();
+    QTest::keyClick(&m_stage->window, Qt::Key_Tab);
+    QCOMPARE(button->hasFocus(), enabled);
+    QTest::keyClick(button, Qt::Key_Space);
+    QCOMPARE(triggered.count(), actions + (enabled ? 1 : 0));
 }
 
 void TestButtons::radioButtonNeverFlipsItself()

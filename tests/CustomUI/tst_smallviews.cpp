@@ -3,6 +3,7 @@
 #include "CustomUI/FillView.h"
 #include "CustomUI/NSTableViewClickableDelegate.h"
 #include "CustomUI/SignalView.h"
+#include "CustomUI/TopCardView.h"
 #include "resources/NamedColors.h"
 
 #include <QAccessible>
@@ -14,6 +15,7 @@
 #include <QtTest>
 
 Q_DECLARE_METATYPE(SignalLevelType)
+Q_DECLARE_METATYPE(TopCardView::Shadow)
 
 namespace {
 
@@ -72,6 +74,9 @@ private Q_SLOTS:
     void tableClickBelowLastRowReportsNothing();
     void tableWithoutClickableDelegateIsPlain();
     void tableByKeyboard();
+
+    void topCardWithItsShadowBelow_data();
+    void topCardWithItsShadowBelow();
 };
 
 void TestSmallViews::signalBarsLitByLevel_data()
@@ -314,6 +319,51 @@ void TestSmallViews::tableByKeyboard()
     QCOMPARE(delegate.clicks.size(), 2);
     QCOMPARE(delegate.clicks.at(0).second, 1);
     QCOMPARE(delegate.clicks.at(1).second, 1);
+}
+
+void TestSmallViews::topCardWithItsShadowBelow_data()
+{
+    QTest::addColumn<TopCardView::Shadow>("shadow");
+    QTest::addColumn<int>("extraHeight");
+    QTest::addColumn<bool>("passesClicks");
+    QTest::newRow("beyond its bounds, holding a header") << TopCardView::Shadow::beyondBounds << 0 << false;
+    QTest::newRow("within its bounds, a backdrop")
+        << TopCardView::Shadow::withinBounds << TopCardView::shadowMargin << true;
+}
+
+void TestSmallViews::topCardWithItsShadowBelow()
+{
+    QFETCH(TopCardView::Shadow, shadow);
+    QFETCH(int, extraHeight);
+    QFETCH(bool, passesClicks);
+    constexpr int cardHeight = 80;
+    const QColor background(0xF2, 0xF4, 0xF8);
+    QWidget window;
+    window.setAutoFillBackground(true);
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::Window, background);
+    window.setPalette(palette);
+    window.resize(300, 200);
+    auto *card = new TopCardView(shadow, &window);
+    card->setGeometry(0, 0, 300, cardHeight + extraHeight);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(card->cardRect(), QRect(0, 0, 300, cardHeight));
+    QCOMPARE(card->testAttribute(Qt::WA_TransparentForMouseEvents), passesClicks);
+
+    const QImage picture = window.grab().toImage();
+    const auto at = [&](int x, int y) {
+        return picture.pixelColor(QPoint(x, y) * picture.devicePixelRatio());
+    };
+    QCOMPARE(at(150, 10).rgb(), QColor(Qt::white).rgb());
+    QCOMPARE(at(150, cardHeight - 1).rgb(), QColor(Qt::white).rgb());
+    // The lower corners are rounded, the upper ones square.
+    QCOMPARE(at(0, 0).rgb(), QColor(Qt::white).rgb());
+    QVERIFY(at(1, cardHeight - 2) != QColor(Qt::white));
+    // A soft shadow falls just below the card and fades out before the shadow's margin.
+    QVERIFY2(at(150, cardHeight + 2).lightness() < background.lightness(),
+             qPrintable(at(150, cardHeight + 2).name()));
+    QCOMPARE(at(150, cardHeight + TopCardView::shadowMargin + 5).rgb(), background.rgb());
 }
 
 QTEST_MAIN(TestSmallViews)

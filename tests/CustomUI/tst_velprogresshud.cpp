@@ -2,6 +2,7 @@
 #include "CustomUI/VelActivityIndicator.h"
 #include "CustomUI/VelProgressHUD.h"
 #include "CustomUI/VelProgressHUDView.h"
+#include "MainWindowTesting.h"
 #include "WindowController/MainWindowRegistry.h"
 
 #include <QApplication>
@@ -12,6 +13,9 @@
 #include <QVBoxLayout>
 
 #include <memory>
+
+using MainWindowTesting::addMainWindowLossRows;
+using MainWindowTesting::loseMainWindow;
 
 namespace {
 
@@ -296,22 +300,14 @@ void TestVelProgressHUD::progressIsCentredAndReplacesAMessage()
 
 void TestVelProgressHUD::nothingWithoutAMainWindow_data()
 {
-    QTest::addColumn<QString>("loss");
-    QTest::newRow("none registered") << QStringLiteral("unregistered");
-    QTest::newRow("window closed") << QStringLiteral("closed");
-    QTest::newRow("window minimised") << QStringLiteral("minimised");
+    addMainWindowLossRows();
 }
 
 void TestVelProgressHUD::nothingWithoutAMainWindow()
 {
-    QFETCH(QString, loss);
-    if (loss == QLatin1StringView("unregistered"))
-        MainWindowRegistry::setWindow(nullptr);
-    else if (loss == QLatin1StringView("closed"))
-        m_window->close();
-    else
-        m_window->showMinimized();
-    QTRY_VERIFY(!MainWindowRegistry::mainWindow());
+    loseMainWindow(m_window.get());
+    if (QTest::currentTestFailed())
+        return;
 
     m_hud.showProgress();
     QVERIFY(!m_hud.isShowing());

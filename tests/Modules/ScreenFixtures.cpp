@@ -1,9 +1,14 @@
 #include "ScreenFixtures.h"
 
+#include "AnimationClock.h"
+#include "NavigationController/VelNavigationController.h"
+
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHash>
 #include <QPainter>
+#include <QTest>
+#include <QVBoxLayout>
 
 namespace ScreenFixtures {
 
@@ -152,6 +157,28 @@ void PaintedFlags::loadImage(const QUrl &url, QObject *, std::function<void(cons
     drawFlag(painter, size, QFileInfo(url.path()).baseName());
     painter.end();
     done(flag);
+}
+
+NavigationWindow::NavigationWindow()
+    : m_navigation(new VelNavigationController(std::make_unique<VelViewController>(),
+                                               [] { return std::make_unique<VelViewController>(); }))
+{
+    m_window.setFixedSize(size);
+    auto *layout = new QVBoxLayout(&m_window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_navigation);
+    m_window.show();
+}
+
+bool NavigationWindow::exposed()
+{
+    return QTest::qWaitForWindowExposed(&m_window);
+}
+
+void NavigationWindow::push(std::unique_ptr<VelViewController> screen, AnimationClock &clock)
+{
+    m_navigation->push(std::move(screen));
+    clock.advance(VelNavigationController::duration + 1);
 }
 
 } // namespace ScreenFixtures

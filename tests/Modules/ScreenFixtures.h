@@ -1,11 +1,18 @@
 #pragma once
 
 #include "CustomUI/RemoteImageSource.h"
+#include "NavigationController/VelViewController.h"
 #include "api/models/ServerModel.h"
 
 #include <QList>
 #include <QStringList>
 #include <QUrl>
+#include <QWidget>
+
+#include <memory>
+
+class AnimationClock;
+class VelNavigationController;
 
 // What the screen tests share: servers to put in the cache, and flags painted here in place of the
 // image loader's downloads.
@@ -30,6 +37,29 @@ public:
 
 private:
     QList<QUrl> m_requested;
+};
+
+// A shown window of the main window's size holding a navigation controller over a placeholder root
+// screen, for the screen under test to be pushed onto.
+class NavigationWindow final
+{
+    Q_DISABLE_COPY_MOVE(NavigationWindow)
+
+public:
+    static constexpr QSize size{387, 656};
+
+    NavigationWindow();
+
+    bool exposed();
+
+    // Pushes the screen over the root and moves the clock past the slide.
+    void push(std::unique_ptr<VelViewController> screen, AnimationClock &clock);
+
+    VelNavigationController *navigation() const { return m_navigation; }
+
+private:
+    QWidget m_window;
+    VelNavigationController *const m_navigation;
 };
 
 } // namespace ScreenFixtures

@@ -1,3 +1,4 @@
+#include "BackendScreenFixture.h"
 #include "CustomUI/EditableNSTextField.h"
 #include "CustomUI/VelActivityIndicator.h"
 #include "CustomUI/VelButton.h"
@@ -103,7 +104,7 @@ qsizetype logCount(const QString &message)
 
 } // namespace
 
-class TestLoginScreen final : public QObject
+class TestLoginScreen final : public QObject, private BackendScreenFixture
 {
     Q_OBJECT
 
@@ -128,21 +129,13 @@ private:
     void typeAndLogIn(const QString &code);
     LoginView *view() const { return m_screen->mainView(); }
 
-    SandboxBackend m_backend;
     QTemporaryDir m_launcherDirectory;
-    std::shared_ptr<FakeTunnelManager::Record> m_tunnel = std::make_shared<FakeTunnelManager::Record>();
-    std::unique_ptr<ScreenTestWindow> m_window;
     QPointer<LoginViewController> m_screen;
 };
 
 void TestLoginScreen::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
-    QVERIFY(m_backend.start());
-    m_backend.exportClientEnvironment();
-    QVERIFY(UserDataManager::shared().isPersistent());
-    GlobalVPNService::shared().setTunnelManagerFactory(
-        [tunnel = m_tunnel] { return std::make_unique<FakeTunnelManager>(tunnel); });
+    startBackendWithFakeTunnels();
 }
 
 void TestLoginScreen::init()
@@ -155,9 +148,7 @@ void TestLoginScreen::init()
 
 void TestLoginScreen::cleanup()
 {
-    VelProgressHUD::shared().hide(false);
-    m_window.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    closeWindow();
     QFile::remove(LoginItem::entryPath());
 }
 

@@ -1,4 +1,4 @@
-#include "CustomUI/ImageButton.h"
+#include "CustomUI/IconButton.h"
 #include "CustomUI/VelProgressHUD.h"
 #include "Modules/LogsScreen/LogsViewController.h"
 #include "Modules/LogsScreen/View/LogsVew.h"

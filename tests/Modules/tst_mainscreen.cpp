@@ -1,3 +1,4 @@
+#include "BackendScreenFixture.h"
 #include "CustomUI/ConnectButton.h"
 #include "CustomUI/ConnectionProgressView.h"
 #include "CustomUI/IconButton.h"
@@ -75,7 +76,7 @@ VPNConnectionStatus systemStatus(VPNManagerStatus status)
 
 } // namespace
 
-class TestMainScreen final : public QObject
+class TestMainScreen final : public QObject, private BackendScreenFixture
 {
     Q_OBJECT
 
@@ -108,20 +109,12 @@ private:
     void settle(VPNManagerStatus status);
     MainView *view() const { return m_screen->mainView(); }
 
-    SandboxBackend m_backend;
-    std::shared_ptr<FakeTunnelManager::Record> m_tunnel = std::make_shared<FakeTunnelManager::Record>();
-    std::unique_ptr<ScreenTestWindow> m_window;
     QPointer<MainViewController> m_screen;
 };
 
 void TestMainScreen::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
-    QVERIFY(m_backend.start());
-    m_backend.exportClientEnvironment();
-    QVERIFY(UserDataManager::shared().isPersistent());
-    GlobalVPNService::shared().setTunnelManagerFactory(
-        [tunnel = m_tunnel] { return std::make_unique<FakeTunnelManager>(tunnel); });
+    startBackendWithFakeTunnels();
 }
 
 void TestMainScreen::init()
@@ -135,9 +128,7 @@ void TestMainScreen::init()
 
 void TestMainScreen::cleanup()
 {
-    VelProgressHUD::shared().hide(false);
-    m_window.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    closeWindow();
 }
 
 bool TestMainScreen::obtainTokens()

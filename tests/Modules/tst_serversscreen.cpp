@@ -1,7 +1,7 @@
 #include "AnimationClock.h"
 #include "CustomUI/ClickableTableView.h"
 #include "CustomUI/FillView.h"
-#include "CustomUI/ImageButton.h"
+#include "CustomUI/IconButton.h"
 #include "CustomUI/ImageView.h"
 #include "CustomUI/SegmentedControl.h"
 #include "CustomUI/SignalView.h"
@@ -27,7 +27,6 @@ using ScreenFixtures::server;
 
 namespace {
 
-constexpr QSize windowSize{387, 656};
 const QString favouriteImage = QStringLiteral("favouriteIcon");
 const QString notFavouriteImage = QStringLiteral("notFavouriteIcon");
 // The three steps of the star's bounce.
@@ -91,8 +90,7 @@ private:
 
     std::unique_ptr<AnimationClock> m_clock;
     std::unique_ptr<GlobalVPNService> m_service;
-    std::unique_ptr<QWidget> m_window;
-    VelNavigationController *m_navigation = nullptr;
+    std::unique_ptr<ScreenFixtures::NavigationWindow> m_window;
     ServersViewController *m_screen = nullptr;
     ScreenFixtures::PaintedFlags m_flags;
     QList<QPointer<ServersHelper>> m_serversHelpers;
@@ -113,7 +111,6 @@ void TestServersScreen::init()
 void TestServersScreen::cleanup()
 {
     m_window.reset();
-    m_navigation = nullptr;
     m_screen = nullptr;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_service.reset();
@@ -136,21 +133,13 @@ void TestServersScreen::saveServers(const QList<ServerModel> &servers)
 
 ServersViewController *TestServersScreen::openScreen(const QList<ServerPingModel> &pings)
 {
-    m_window = std::make_unique<QWidget>();
-    m_window->setFixedSize(windowSize);
-    auto *layout = new QVBoxLayout(m_window.get());
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_navigation = new VelNavigationController(std::make_unique<VelViewController>(),
-                                               [] { return std::make_unique<VelViewController>(); });
-    layout->addWidget(m_navigation);
-    m_window->show();
-    if (!QTest::qWaitForWindowExposed(m_window.get()))
+    m_window = std::make_unique<ScreenFixtures::NavigationWindow>();
+    if (!m_window->exposed())
         return nullptr;
     auto screen = std::make_unique<ServersViewController>(*m_service, pings);
     m_screen = screen.get();
-    m_navigation->push(std::move(screen));
-    m_clock->advance(VelNavigationController::duration + 1);
-    return m_navigation->stackViewControllers().back() == m_screen ? m_screen : nullptr;
+    m_window->push(std::move(screen), *m_clock);
+    return m_window->navigation()->stackViewControllers().back() == m_screen ? m_screen : nullptr;
 }
 
 void TestServersScreen::clickSegment(int index)
@@ -378,7 +367,7 @@ void TestServersScreen::rowClickSelectsTheServerAndGoesBack()
     clickRow(3); // Zurich
     QCOMPARE(UserPreferences().selectedServer()->id, 1);
     m_clock->advance(VelNavigationController::duration + 1);
-    QCOMPARE(m_navigation->stackViewControllers().size(), size_t(1));
+    QCOMPARE(m_window->navigation()->stackViewControllers().size(), size_t(1));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(destroyed.size(), 1);
 }
@@ -392,7 +381,7 @@ void TestServersScreen::rowClickWithoutServerListManagerStillGoesBack()
     QCOMPARE(rowCount(), 4);
     clickRow(1);
     m_clock->advance(VelNavigationController::duration + 1);
-    QCOMPARE(m_navigation->stackViewControllers().size(), size_t(1));
+    QCOMPARE(m_window->navigation()->stackViewControllers().size(), size_t(1));
     QVERIFY(!UserPreferences().selectedServer());
 }
 
@@ -402,7 +391,7 @@ void TestServersScreen::backButtonPops()
     QVERIFY(openScreen());
     QTest::mouseClick(m_screen->mainView()->backButton(), Qt::LeftButton);
     m_clock->advance(VelNavigationController::duration + 1);
-    QCOMPARE(m_navigation->stackViewControllers().size(), size_t(1));
+    QCOMPARE(m_window->navigation()->stackViewControllers().size(), size_t(1));
     QVERIFY(!UserPreferences().selectedServer());
 }
 

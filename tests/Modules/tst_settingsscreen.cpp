@@ -1,6 +1,6 @@
 #include "AnimationClock.h"
 #include "CustomUI/ClickableTableView.h"
-#include "CustomUI/ImageButton.h"
+#include "CustomUI/IconButton.h"
 #include "CustomUI/ImageView.h"
 #include "Modules/LogsScreen/LogsViewController.h"
 #include "Modules/SettingsScreen/SettingsViewController.h"
@@ -8,6 +8,7 @@
 #include "Modules/SettingsScreen/View/Cell/SettingsTableViewCell.h"
 #include "Modules/SettingsScreen/View/SettingsView.h"
 #include "NavigationController/VelNavigationController.h"
+#include "ScreenFixtures.h"
 #include "resources/Localization.h"
 
 #include <QLabel>
@@ -40,8 +41,7 @@ private:
     void clickRow(int row);
 
     std::unique_ptr<AnimationClock> m_clock;
-    std::unique_ptr<QWidget> m_window;
-    VelNavigationController *m_navigation = nullptr;
+    std::unique_ptr<ScreenFixtures::NavigationWindow> m_window;
     SettingsViewController *m_screen = nullptr;
 };
 
@@ -58,7 +58,6 @@ void TestSettingsScreen::init()
 void TestSettingsScreen::cleanup()
 {
     m_window.reset();
-    m_navigation = nullptr;
     m_screen = nullptr;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_clock.reset();
@@ -66,20 +65,12 @@ void TestSettingsScreen::cleanup()
 
 SettingsViewController *TestSettingsScreen::openScreen()
 {
-    m_window = std::make_unique<QWidget>();
-    m_window->setFixedSize(windowSize);
-    auto *layout = new QVBoxLayout(m_window.get());
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_navigation = new VelNavigationController(std::make_unique<VelViewController>(),
-                                               [] { return std::make_unique<VelViewController>(); });
-    layout->addWidget(m_navigation);
-    m_window->show();
-    if (!QTest::qWaitForWindowExposed(m_window.get()))
+    m_window = std::make_unique<ScreenFixtures::NavigationWindow>();
+    if (!m_window->exposed())
         return nullptr;
     auto screen = std::make_unique<SettingsViewController>();
     m_screen = screen.get();
-    m_navigation->push(std::move(screen));
-    m_clock->advance(VelNavigationController::duration + 1);
+    m_window->push(std::move(screen), *m_clock);
     return m_screen;
 }
 
@@ -120,7 +111,7 @@ void TestSettingsScreen::connectionTypeRowClickDoesNothing()
     QVERIFY(openScreen());
     clickRow(0);
     m_clock->advance(VelNavigationController::duration + 1);
-    QCOMPARE(m_navigation->stackViewControllers().size(), size_t(2));
+    QCOMPARE(m_window->navigation()->stackViewControllers().size(), size_t(2));
     QVERIFY(m_screen->mainView()->tableView()->isEnabled());
 }
 
@@ -136,8 +127,8 @@ void TestSettingsScreen::connectionLogRowOpensTheLogOnceAndAcceptsClicksAfterThe
     QVERIFY(!table->isEnabled());
     m_clock->advance(11);
     QVERIFY(table->isEnabled());
-    QCOMPARE(m_navigation->stackViewControllers().size(), size_t(3));
-    QVERIFY(qobject_cast<LogsViewController *>(m_navigation->stackViewControllers().back()));
+    QCOMPARE(m_window->navigation()->stackViewControllers().size(), size_t(3));
+    QVERIFY(qobject_cast<LogsViewController *>(m_window->navigation()->stackViewControllers().back()));
 }
 
 void TestSettingsScreen::connectionLogRowWithoutNavigationPushesNothing()
@@ -154,7 +145,7 @@ void TestSettingsScreen::backButtonPops()
     QVERIFY(openScreen());
     QTest::mouseClick(m_screen->mainView()->backButton(), Qt::LeftButton);
     m_clock->advance(VelNavigationController::duration + 1);
-    QCOMPARE(m_navigation->stackViewControllers().size(), size_t(1));
+    QCOMPARE(m_window->navigation()->stackViewControllers().size(), size_t(1));
 }
 
 QTEST_MAIN(TestSettingsScreen)

@@ -37,6 +37,24 @@ struct Outcome
     std::optional<Success> value;
     std::optional<Failure> error;
     int calls() const { return successes + failures; }
+
+    // The handlers to give the service: each counts its call and keeps the thread and what it got.
+    auto successHandler()
+    {
+        return [this](const Success &received) {
+            ++successes;
+            mainThread = ApiTest::onMainThread();
+            value = received;
+        };
+    }
+    auto failureHandler()
+    {
+        return [this](const Failure &received) {
+            ++failures;
+            mainThread = ApiTest::onMainThread();
+            error = received;
+        };
+    }
 };
 
 } // namespace
@@ -131,18 +149,7 @@ void TestAuthService::verifyCode()
     }
 
     Outcome<CodeResponseModel, ApiErros> outcome;
-    AuthService::shared().verifyCode(
-        code,
-        [&](const CodeResponseModel &record) {
-            ++outcome.successes;
-            outcome.mainThread = ApiTest::onMainThread();
-            outcome.value = record;
-        },
-        [&](ApiErros error) {
-            ++outcome.failures;
-            outcome.mainThread = ApiTest::onMainThread();
-            outcome.error = error;
-        });
+    AuthService::shared().verifyCode(code, outcome.successHandler(), outcome.failureHandler());
     QTRY_COMPARE_WITH_TIMEOUT(outcome.calls(), 1, 10'000);
 
     QVERIFY(outcome.mainThread);
@@ -245,18 +252,7 @@ void TestAuthService::loginWithCode()
     }
 
     Outcome<LoginResponseModel, HttpClientError> outcome;
-    AuthService::shared().loginWithCode(
-        code,
-        [&](const LoginResponseModel &model) {
-            ++outcome.successes;
-            outcome.mainThread = ApiTest::onMainThread();
-            outcome.value = model;
-        },
-        [&](const HttpClientError &error) {
-            ++outcome.failures;
-            outcome.mainThread = ApiTest::onMainThread();
-            outcome.error = error;
-        });
+    AuthService::shared().loginWithCode(code, outcome.successHandler(), outcome.failureHandler());
     QTRY_COMPARE_WITH_TIMEOUT(outcome.calls(), 1, 10'000);
 
     QVERIFY(outcome.mainThread);

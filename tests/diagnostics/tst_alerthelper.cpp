@@ -1,3 +1,4 @@
+#include "MainWindowTesting.h"
 #include "WindowController/MainWindowRegistry.h"
 #include "diagnostics/AlertHelper.h"
 #include "resources/Localization.h"
@@ -12,17 +13,11 @@
 #include <memory>
 #include <optional>
 
-namespace {
+using MainWindowTesting::addMainWindowLossRows;
+using MainWindowTesting::loseMainWindow;
+using MainWindowTesting::visibleAlerts;
 
-QList<QMessageBox *> visibleAlerts(const QWidget *window)
-{
-    QList<QMessageBox *> alerts;
-    for (QMessageBox *alert : window->findChildren<QMessageBox *>()) {
-        if (alert->isVisible())
-            alerts.append(alert);
-    }
-    return alerts;
-}
+namespace {
 
 QStringList buttonTexts(const QMessageBox *alert)
 {
@@ -212,22 +207,14 @@ void TestAlertHelper::preparedAnswerReplacesTheNextAlert()
 
 void TestAlertHelper::nothingWithoutAWindow_data()
 {
-    QTest::addColumn<QString>("loss");
-    QTest::newRow("none registered") << QStringLiteral("unregistered");
-    QTest::newRow("window closed") << QStringLiteral("closed");
-    QTest::newRow("window minimised") << QStringLiteral("minimised");
+    addMainWindowLossRows();
 }
 
 void TestAlertHelper::nothingWithoutAWindow()
 {
-    QFETCH(QString, loss);
-    if (loss == QLatin1StringView("unregistered"))
-        MainWindowRegistry::setWindow(nullptr);
-    else if (loss == QLatin1StringView("closed"))
-        m_window->close();
-    else
-        m_window->showMinimized();
-    QTRY_VERIFY(!MainWindowRegistry::mainWindow());
+    loseMainWindow(m_window.get());
+    if (QTest::currentTestFailed())
+        return;
 
     int calls = 0;
     auto handler = [&](AlertResponse) {

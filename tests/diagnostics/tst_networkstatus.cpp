@@ -1,3 +1,4 @@
+#include "MainWindowTesting.h"
 #include "WindowController/MainWindowRegistry.h"
 #include "diagnostics/AlertHelper.h"
 #include "diagnostics/NetworkStatusManager.h"
@@ -18,6 +19,8 @@
 #include <memory>
 #include <sched.h>
 #include <unistd.h>
+
+using MainWindowTesting::visibleAlerts;
 
 namespace {
 
@@ -47,16 +50,6 @@ bool addDefaultRoute()
 bool removeDefaultRoute()
 {
     return ip({QStringLiteral("route"), QStringLiteral("del"), QStringLiteral("default")});
-}
-
-QList<QMessageBox *> visibleAlerts(const QWidget *window)
-{
-    QList<QMessageBox *> alerts;
-    for (QMessageBox *alert : window->findChildren<QMessageBox *>()) {
-        if (alert->isVisible())
-            alerts.append(alert);
-    }
-    return alerts;
 }
 
 bool threadNamedMonitorExists()

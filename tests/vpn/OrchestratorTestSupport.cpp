@@ -1,11 +1,18 @@
 #include "OrchestratorTestSupport.h"
 
+#include "api/APIManager.h"
 #include "api/AuthService.h"
+#include "api/NetworkRequestInterceptor.h"
+#include "api/ServersAPIService.h"
 #include "diagnostics/LogService.h"
 #include "storage/AppSettings.h"
 #include "storage/UserDataManager.h"
+#include "vpn/ServersHelper.h"
+#include "vpn/VPNHelper.h"
 
+#include <QCoreApplication>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTest>
 
 namespace OrchestratorTest {
@@ -143,6 +150,73 @@ void HeldStatusTunnel::connect(const VPNSettings &settings, Completion)
 void HeldStatusTunnel::disconnect()
 {
     ++m_record->disconnects;
+}
+
+void CoordinatorFixture::startBackend()
+{
+    using namespace std::chrono_literals;
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(m_backend.start(QFINDTESTDATA("data/orchestrator.json")));
+    m_backend.exportClientEnvironment();
+    APIManager::interceptor().setRetryDelay(20ms);
+    ServersAPIService::setSelectedServerSource(
+        [this] { return m_coordinator ? m_coordinator->selectedServerForConnection() : std::nullopt; });
+}
+
+void CoordinatorFixture::stopBackend()
+{
+    ServersAPIService::setSelectedServerSource({});
+    m_backend.stop();
+}
+
+void CoordinatorFixture::signInWithNewCoordinator(const QString &code)
+{
+    QVERIFY(m_backend.reset());
+    clearSettings();
+    UserDataManager::shared().clearSession();
+    QVERIFY(signIn(code));
+    m_screen = std::make_unique<RecordingMainScreen>();
+    m_alerts = std::make_unique<RecordingAlerts>();
+    m_tunnel = std::make_shared<TunnelRecord>();
+    m_coordinator = std::make_unique<GlobalVPNService>();
+    m_coordinator->setTunnelManagerFactory([this] { return std::make_unique<HeldStatusTunnel>(m_tunnel); });
+}
+
+void CoordinatorFixture::releaseAll()
+{
+    releaseCoordinator();
+    m_screen.reset();
+    m_alerts.reset();
+}
+
+void CoordinatorFixture::releaseCoordinator()
+{
+    m_coordinator.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void CoordinatorFixture::configure()
+{
+    m_coordinator->configure(m_screen.get());
+    QVERIFY(helper() != nullptr);
+}
+
+void CoordinatorFixture::configureAndWaitForFetch()
+{
+    const int changesBefore = m_screen->serverListChanges;
+    configure();
+    QTRY_VERIFY_WITH_TIMEOUT(m_screen->serverListChanges > changesBefore, 15'000);
+}
+
+VPNHelper *CoordinatorFixture::orchestrator() const
+{
+    return m_coordinator ? m_coordinator->vpnHelper() : nullptr;
+}
+
+ServersHelper *CoordinatorFixture::helper() const
+{
+    VPNHelper *current = orchestrator();
+    return current != nullptr ? current->serversHelper() : nullptr;
 }
 
 } // namespace OrchestratorTest

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SandboxBackend.h"
+#include "app/GlobalVPNService.h"
 #include "app/GlobalVPNServiceDelegate.h"
 #include "diagnostics/AlertPresenter.h"
 #include "vpn/TunnelManager.h"
@@ -14,6 +16,9 @@
 
 #include <memory>
 #include <optional>
+
+class ServersHelper;
+class VPNHelper;
 
 // Fixtures of the server list manager, orchestrator and coordinator tests.
 namespace OrchestratorTest {
@@ -94,6 +99,43 @@ public:
 
 private:
     std::shared_ptr<TunnelRecord> m_record;
+};
+
+// What the server list manager and orchestrator tests start each case from: the sandbox backend, a
+// signed-in session, and a coordinator (not configured yet) that reports to a recording main screen
+// and alerts and runs a held-status tunnel. A test class derives from it and calls it from its slots.
+class CoordinatorFixture
+{
+protected:
+    CoordinatorFixture() = default;
+    ~CoordinatorFixture() = default;
+    Q_DISABLE_COPY_MOVE(CoordinatorFixture)
+
+    // From initTestCase: starts the backend on the orchestrator data and points the client at it.
+    void startBackend();
+    // From cleanupTestCase.
+    void stopBackend();
+    // From init: backend, settings and session back to the start, signed in with the code, and a new
+    // coordinator with a fresh screen, alerts and tunnel.
+    void signInWithNewCoordinator(const QString &code);
+    // From cleanup: the coordinator first, then the screen and alerts it reported to.
+    void releaseAll();
+
+    // The coordinator and its orchestrator go; replies still on their way then find nothing.
+    void releaseCoordinator();
+    // Configures the coordinator with the screen, which makes its orchestrator.
+    void configure();
+    // The same, and waits for the server list the new orchestrator fetches.
+    void configureAndWaitForFetch();
+
+    VPNHelper *orchestrator() const;
+    ServersHelper *helper() const;
+
+    SandboxBackend m_backend;
+    std::unique_ptr<GlobalVPNService> m_coordinator;
+    std::unique_ptr<RecordingMainScreen> m_screen;
+    std::unique_ptr<RecordingAlerts> m_alerts;
+    std::shared_ptr<TunnelRecord> m_tunnel;
 };
 
 } // namespace OrchestratorTest

@@ -54,7 +54,7 @@ const QString emptyListBody =
 
 } // namespace
 
-class TestServersHelper final : public QObject
+class TestServersHelper final : public QObject, private CoordinatorFixture
 {
     Q_OBJECT
 
@@ -82,81 +82,27 @@ private Q_SLOTS:
     void handleConfigResponse_data();
     void handleConfigResponse();
     void handleConfigFailureForgetsStoredConfig();
-
-private:
-    ServersHelper *helper() const;
-    void configure();
-    void configureAndWaitForFetch();
-    void releaseCoordinator();
-
-    SandboxBackend m_backend;
-    std::unique_ptr<GlobalVPNService> m_coordinator;
-    std::unique_ptr<RecordingMainScreen> m_screen;
-    std::unique_ptr<RecordingAlerts> m_alerts;
-    std::shared_ptr<TunnelRecord> m_tunnel;
 };
 
 void TestServersHelper::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
-    QVERIFY(m_backend.start(QFINDTESTDATA("data/orchestrator.json")));
-    m_backend.exportClientEnvironment();
-    APIManager::interceptor().setRetryDelay(20ms);
-    ServersAPIService::setSelectedServerSource(
-        [this] { return m_coordinator ? m_coordinator->selectedServerForConnection() : std::nullopt; });
+    startBackend();
 }
 
 void TestServersHelper::init()
 {
-    QVERIFY(m_backend.reset());
-    clearSettings();
-    UserDataManager::shared().clearSession();
-    QVERIFY(signIn(code));
+    signInWithNewCoordinator(code);
     QVERIFY(m_backend.clearRequests());
-    m_screen = std::make_unique<RecordingMainScreen>();
-    m_alerts = std::make_unique<RecordingAlerts>();
-    m_tunnel = std::make_shared<TunnelRecord>();
-    m_coordinator = std::make_unique<GlobalVPNService>();
-    m_coordinator->setTunnelManagerFactory([this] { return std::make_unique<HeldStatusTunnel>(m_tunnel); });
 }
 
 void TestServersHelper::cleanup()
 {
-    releaseCoordinator();
-    m_screen.reset();
-    m_alerts.reset();
+    releaseAll();
 }
 
 void TestServersHelper::cleanupTestCase()
 {
-    ServersAPIService::setSelectedServerSource({});
-    m_backend.stop();
-}
-
-// The coordinator and its orchestrator go; replies still on their way then find nothing.
-void TestServersHelper::releaseCoordinator()
-{
-    m_coordinator.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-ServersHelper *TestServersHelper::helper() const
-{
-    VPNHelper *orchestrator = m_coordinator ? m_coordinator->vpnHelper() : nullptr;
-    return orchestrator != nullptr ? orchestrator->serversHelper() : nullptr;
-}
-
-void TestServersHelper::configure()
-{
-    m_coordinator->configure(m_screen.get());
-    QVERIFY(helper() != nullptr);
-}
-
-void TestServersHelper::configureAndWaitForFetch()
-{
-    const int changesBefore = m_screen->serverListChanges;
-    configure();
-    QTRY_VERIFY_WITH_TIMEOUT(m_screen->serverListChanges > changesBefore, 15'000);
+    stopBackend();
 }
 
 void TestServersHelper::fetchStoresListAndTellsTheScreen()

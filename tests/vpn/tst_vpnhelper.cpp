@@ -84,7 +84,7 @@ void runEventsFor(std::chrono::milliseconds span)
 
 } // namespace
 
-class TestVPNHelper final : public QObject
+class TestVPNHelper final : public QObject, private CoordinatorFixture
 {
     Q_OBJECT
 
@@ -121,73 +121,49 @@ private Q_SLOTS:
     void tunnelChangingAnswersTheNetworkMonitor();
 
 private:
-    void configureAndWaitForFetch();
-    ServersHelper *helper() const;
-    VPNHelper *orchestrator() const { return m_coordinator->vpnHelper(); }
     void reportStatus(VPNManagerStatus status);
-
-    SandboxBackend m_backend;
-    std::unique_ptr<GlobalVPNService> m_coordinator;
-    std::unique_ptr<RecordingMainScreen> m_screen;
-    std::unique_ptr<RecordingAlerts> m_alerts;
-    std::shared_ptr<TunnelRecord> m_tunnel;
+    void releaseWithWorkPendingAndVerifyNothingConnects();
 };
 
 void TestVPNHelper::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
-    QVERIFY(m_backend.start(QFINDTESTDATA("data/orchestrator.json")));
-    m_backend.exportClientEnvironment();
-    APIManager::interceptor().setRetryDelay(20ms);
-    ServersAPIService::setSelectedServerSource(
-        [this] { return m_coordinator ? m_coordinator->selectedServerForConnection() : std::nullopt; });
+    startBackend();
 }
 
 void TestVPNHelper::init()
 {
-    QVERIFY(m_backend.reset());
-    clearSettings();
-    UserDataManager::shared().clearSession();
-    QVERIFY(signIn(code));
-    m_screen = std::make_unique<RecordingMainScreen>();
-    m_alerts = std::make_unique<RecordingAlerts>();
-    m_tunnel = std::make_shared<TunnelRecord>();
-    m_coordinator = std::make_unique<GlobalVPNService>();
-    m_coordinator->setTunnelManagerFactory([this] { return std::make_unique<HeldStatusTunnel>(m_tunnel); });
+    signInWithNewCoordinator(code);
+    if (QTest::currentTestFailed())
+        return;
     configureAndWaitForFetch();
     QVERIFY(m_backend.clearRequests());
 }
 
 void TestVPNHelper::cleanup()
 {
-    m_coordinator.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    m_screen.reset();
-    m_alerts.reset();
+    releaseAll();
 }
 
 void TestVPNHelper::cleanupTestCase()
 {
-    ServersAPIService::setSelectedServerSource({});
-    m_backend.stop();
-}
-
-void TestVPNHelper::configureAndWaitForFetch()
-{
-    const int changesBefore = m_screen->serverListChanges;
-    m_coordinator->configure(m_screen.get());
-    QTRY_VERIFY_WITH_TIMEOUT(m_screen->serverListChanges > changesBefore, 15'000);
-}
-
-ServersHelper *TestVPNHelper::helper() const
-{
-    return orchestrator() != nullptr ? orchestrator()->serversHelper() : nullptr;
+    stopBackend();
 }
 
 void TestVPNHelper::reportStatus(VPNManagerStatus status)
 {
     QVERIFY(m_tunnel->delegate != nullptr);
     m_tunnel->delegate->didReceiveStatus(status);
+}
+
+// The coordinator goes while a delayed step (100 ms) is pending: well past its delay the tunnel is
+// gone and neither it nor the backend was asked to connect.
+void TestVPNHelper::releaseWithWorkPendingAndVerifyNothingConnects()
+{
+    releaseCoordinator();
+    runEventsFor(300ms);
+    QVERIFY(m_tunnel->destroyed);
+    QVERIFY(m_tunnel->connects.isEmpty());
+    QCOMPARE(m_backend.requests(connectPath).size(), 0);
 }
 
 void TestVPNHelper::toggleInEachStatus_data()
@@ -352,12 +328,7 @@ void TestVPNHelper::retryAfterReleaseDoesNothing()
     orchestrator()->toggleConnection();
     QCOMPARE(m_tunnel->disconnects, 1);
     m_tunnel->status = VPNConnectionStatus::disconnected;
-    m_coordinator.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    runEventsFor(300ms);
-    QVERIFY(m_tunnel->destroyed);
-    QVERIFY(m_tunnel->connects.isEmpty());
-    QCOMPARE(m_backend.requests(connectPath).size(), 0);
+    releaseWithWorkPendingAndVerifyNothingConnects();
 }
 
 void TestVPNHelper::selectionChangedWhileConfigInFlight()
@@ -569,12 +540,7 @@ void TestVPNHelper::secondToggleAfterReleaseDoesNothing()
     helper()->selectServer(
         *std::find_if(servers.cbegin(), servers.cend(),
                       [current](const ServerModel &server) { return server.id != current; }));
-    m_coordinator.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    runEventsFor(300ms);
-    QVERIFY(m_tunnel->destroyed);
-    QVERIFY(m_tunnel->connects.isEmpty());
-    QCOMPARE(m_backend.requests(connectPath).size(), 0);
+    releaseWithWorkPendingAndVerifyNothingConnects();
 }
 
 void TestVPNHelper::withoutOrchestratorNothingHappens()

@@ -1,3 +1,4 @@
+#include "StatusRecorder.h"
 #include "diagnostics/LogService.h"
 #include "vpn/VPNManager.h"
 #include "vpn/VPNManagerDelegate.h"
@@ -7,27 +8,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-
-namespace {
-
-class StatusRecorder final : public QObject, public VPNManagerDelegate
-{
-    Q_OBJECT
-
-public:
-    void didReceiveStatus(VPNManagerStatus status) override
-    {
-        statuses.append(status);
-        Q_EMIT received();
-    }
-
-    QList<VPNManagerStatus> statuses;
-
-Q_SIGNALS:
-    void received();
-};
-
-} // namespace
 
 // The tunnel manager without a daemon to talk to: every operation ends with a clear reason, never a
 // hang, and the status is disconnected.

@@ -1,4 +1,5 @@
 #include "LabEnvironment.h"
+#include "StatusRecorder.h"
 #include "TestSupport.h"
 #include "app/NotificationCenter.h"
 #include "diagnostics/LogService.h"
@@ -18,27 +19,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUdpSocket>
-
-namespace {
-
-class StatusRecorder final : public QObject, public VPNManagerDelegate
-{
-    Q_OBJECT
-
-public:
-    void didReceiveStatus(VPNManagerStatus status) override
-    {
-        statuses.append(status);
-        Q_EMIT received(status);
-    }
-
-    QList<VPNManagerStatus> statuses;
-
-Q_SIGNALS:
-    void received(VPNManagerStatus status);
-};
-
-} // namespace
 
 // The tunnel manager against a real IKE daemon in the VPN lab (client namespace, real server).
 class TestVPNManagerLab final : public QObject

@@ -1,6 +1,6 @@
 #include "Modules/LogsScreen/LogsViewController.h"
 
-#include "CustomUI/ImageButton.h"
+#include "CustomUI/IconButton.h"
 #include "CustomUI/VelProgressHUD.h"
 #include "Modules/LogsScreen/View/LogsVew.h"
 #include "Modules/Screens.h"
@@ -36,11 +36,9 @@ LogsViewController::LogsViewController(LogService &logService, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_mainView);
 
-    connect(m_mainView->backButton(), &QAbstractButton::clicked, this,
-            &LogsViewController::didBackButtonTapped);
-    connect(m_mainView->copyButton(), &QAbstractButton::clicked, this,
-            &LogsViewController::didCopyButtonTapped);
-    connect(m_mainView->shareButton(), &QAbstractButton::clicked, this,
+    connect(m_mainView->backButton(), &IconButton::triggered, this, &LogsViewController::didBackButtonTapped);
+    connect(m_mainView->copyButton(), &IconButton::triggered, this, &LogsViewController::didCopyButtonTapped);
+    connect(m_mainView->shareButton(), &IconButton::triggered, this,
             &LogsViewController::didShareButtonTapped);
 
     // Subscribed before the text is filled, so no line logged meanwhile is missed; the lines that

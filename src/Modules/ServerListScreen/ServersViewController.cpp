@@ -1,7 +1,7 @@
 #include "Modules/ServerListScreen/ServersViewController.h"
 
 #include "CustomUI/ClickableTableView.h"
-#include "CustomUI/ImageButton.h"
+#include "CustomUI/IconButton.h"
 #include "CustomUI/ImageLoader.h"
 #include "CustomUI/SegmentedControl.h"
 #include "CustomUI/SignalView.h"
@@ -63,7 +63,7 @@ ServersViewController::ServersViewController(GlobalVPNService &vpnService, QList
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_mainView);
 
-    connect(m_mainView->backButton(), &QAbstractButton::clicked, this,
+    connect(m_mainView->backButton(), &IconButton::triggered, this,
             &ServersViewController::didBackButtonTapped);
     connect(m_mainView->segmentedControl(), &SegmentedControl::triggered, this,
             &ServersViewController::didSegmentedControlValueChanged);

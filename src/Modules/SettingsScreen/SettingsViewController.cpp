@@ -1,7 +1,7 @@
 #include "Modules/SettingsScreen/SettingsViewController.h"
 
 #include "CustomUI/ClickableTableView.h"
-#include "CustomUI/ImageButton.h"
+#include "CustomUI/IconButton.h"
 #include "Modules/Screens.h"
 #include "Modules/SettingsScreen/View/Cell/SettingConnectionTypeCell.h"
 #include "Modules/SettingsScreen/View/Cell/SettingsTableViewCell.h"
@@ -28,7 +28,7 @@ SettingsViewController::SettingsViewController(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_mainView);
 
-    connect(m_mainView->backButton(), &QAbstractButton::clicked, this,
+    connect(m_mainView->backButton(), &IconButton::triggered, this,
             &SettingsViewController::didBackButtonTapped);
 
     ClickableTableView *table = m_mainView->tableView();

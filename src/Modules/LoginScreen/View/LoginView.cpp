@@ -3,9 +3,10 @@
 #include "CustomUI/EditableNSTextField.h"
 #include "CustomUI/FillView.h"
 #include "CustomUI/ImageView.h"
-#include "CustomUI/RoundedCardView.h"
+#include "CustomUI/TopCardView.h"
 #include "CustomUI/VelButton.h"
 #include "CustomUI/VelRadioButton.h"
+#include "Modules/ScreenLabel.h"
 #include "resources/FontBook.h"
 #include "resources/Localization.h"
 #include "resources/NamedColors.h"
@@ -29,18 +30,6 @@ constexpr int tryLabelToBuyButton = 31;
 constexpr int enterLabelToTryLabel = 22;
 constexpr int optionSpacing = 30;
 constexpr qreal controlCornerRadius = 12;
-
-QLabel *makeLabel(const QString &key, const QFont &font, const QString &colorName, QWidget *parent)
-{
-    auto *label = new QLabel(localized(key), parent);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, NamedColors::color(colorName));
-    label->setPalette(palette);
-    label->setAlignment(Qt::AlignCenter);
-    label->setTextInteractionFlags(Qt::NoTextInteraction);
-    return label;
-}
 
 VelButton *makeButton(const QString &key, const QString &backgroundName, QWidget *parent)
 {
@@ -83,11 +72,11 @@ QSize wrappedSize(const QLabel *label, int width)
 
 LoginView::LoginView(QWidget *parent)
     : QWidget(parent)
-    , m_roundetConatinerView(new RoundedCardView(this))
+    , m_roundetConatinerView(new TopCardView(TopCardView::Shadow::withinBounds, this))
     , m_logoImageView(new ImageView(QStringLiteral("logo"), this))
-    , m_appName(makeLabel(QStringLiteral("app_name"),
-                          FontBook::shared().font(QStringLiteral("BalooBhai2-Bold"), 24),
-                          QStringLiteral("FontBlack"), this))
+    , m_appName(makeScreenLabel(localized(QStringLiteral("app_name")),
+                                FontBook::shared().font(QStringLiteral("BalooBhai2-Bold"), 24), u"FontBlack",
+                                this))
     , m_textFieldView(new FillView(Qt::white, this))
     , m_codeTextField(new EditableNSTextField(m_textFieldView))
     , m_loginButton(makeButton(QStringLiteral("action_login"), QStringLiteral("BackgroundLightGreen"), this))
@@ -97,12 +86,12 @@ LoginView::LoginView(QWidget *parent)
     , m_autorunRadioButton(
           makeOption(QStringLiteral("action_autorun"), QStringLiteral("autorun_hint"), false, m_stackView))
     , m_buyVpnButton(makeButton(QStringLiteral("action_buy_vpn"), QStringLiteral("BackgroundBlue"), this))
-    , m_tryVpnLabel(makeLabel(QStringLiteral("text_login_try_description"),
-                              FontBook::shared().font(QStringLiteral("Lato-Medium"), 12),
-                              QStringLiteral("FontBlue"), this))
-    , m_enterCodeLabel(makeLabel(QStringLiteral("text_enter_code"),
-                                 FontBook::shared().font(QStringLiteral("Lato-Medium"), 12),
-                                 QStringLiteral("FontBlue"), this))
+    , m_tryVpnLabel(makeScreenLabel(localized(QStringLiteral("text_login_try_description")),
+                                    FontBook::shared().font(QStringLiteral("Lato-Medium"), 12), u"FontBlue",
+                                    this))
+    , m_enterCodeLabel(makeScreenLabel(localized(QStringLiteral("text_enter_code")),
+                                       FontBook::shared().font(QStringLiteral("Lato-Medium"), 12),
+                                       u"FontBlue", this))
 {
     QColor logoShadow = NamedColors::color(NamedColors::accentName);
     logoShadow.setAlphaF(0.35);
@@ -149,7 +138,7 @@ void LoginView::resizeEvent(QResizeEvent *)
 void LoginView::layOut()
 {
     const int w = width();
-    m_roundetConatinerView->setGeometry(0, 0, w, cardHeight + RoundedCardView::shadowMargin);
+    m_roundetConatinerView->setGeometry(0, 0, w, cardHeight + TopCardView::shadowMargin);
     m_logoImageView->setGeometry((w - logoSide) / 2, logoTop, logoSide, logoSide);
 
     const QSize nameSize = m_appName->sizeHint();

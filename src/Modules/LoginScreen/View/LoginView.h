@@ -6,7 +6,7 @@ class EditableNSTextField;
 class ImageView;
 class QHBoxLayout;
 class QLabel;
-class RoundedCardView;
+class TopCardView;
 class VelButton;
 class VelRadioButton;
 
@@ -25,7 +25,7 @@ public:
 
     explicit LoginView(QWidget *parent = nullptr);
 
-    RoundedCardView *roundetConatinerView() const { return m_roundetConatinerView; }
+    TopCardView *roundetConatinerView() const { return m_roundetConatinerView; }
     ImageView *logoImageView() const { return m_logoImageView; }
     QLabel *appName() const { return m_appName; }
     QWidget *textFieldView() const { return m_textFieldView; }
@@ -45,7 +45,7 @@ protected:
 private:
     void layOut();
 
-    RoundedCardView *const m_roundetConatinerView;
+    TopCardView *const m_roundetConatinerView;
     ImageView *const m_logoImageView;
     QLabel *const m_appName;
     QWidget *const m_textFieldView;

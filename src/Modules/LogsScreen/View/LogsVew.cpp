@@ -1,6 +1,6 @@
 #include "Modules/LogsScreen/View/LogsVew.h"
 
-#include "CustomUI/ImageButton.h"
+#include "CustomUI/IconButton.h"
 #include "CustomUI/TopCardView.h"
 #include "Modules/ScreenHeader.h"
 #include "resources/FontBook.h"
@@ -31,12 +31,12 @@ QString scrollerStyle()
 
 LogsVew::LogsVew(QWidget *parent)
     : QWidget(parent)
-    , m_roundetTopView(new TopCardView(this))
+    , m_roundetTopView(new TopCardView(TopCardView::Shadow::beyondBounds, this))
     , m_settingsTitleLabel(new QLabel(localized(QStringLiteral("text_coonnection_log")), m_roundetTopView))
-    , m_backButton(new ImageButton(QStringLiteral("BackArrow"), m_roundetTopView))
+    , m_backButton(IconButton::withTouchArea(QStringLiteral("BackArrow"), m_roundetTopView))
     , m_scrollableTextView(new QPlainTextEdit(this))
-    , m_copyButton(new ImageButton(QStringLiteral("copy_icon"), this))
-    , m_shareButton(new ImageButton(QStringLiteral("downloadLogs"), this))
+    , m_copyButton(IconButton::withTouchArea(QStringLiteral("copy_icon"), this))
+    , m_shareButton(IconButton::withTouchArea(QStringLiteral("downloadLogs"), this))
 {
     setAutoFillBackground(true);
     QPalette background = palette();

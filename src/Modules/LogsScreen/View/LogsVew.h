@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-class ImageButton;
+class IconButton;
 class QLabel;
 class QPlainTextEdit;
 class TopCardView;
@@ -25,17 +25,17 @@ public:
 
     TopCardView *roundetTopView() const { return m_roundetTopView; }
     QLabel *settingsTitleLabel() const { return m_settingsTitleLabel; }
-    ImageButton *backButton() const { return m_backButton; }
+    IconButton *backButton() const { return m_backButton; }
     // The scroll view and its text at once.
     QPlainTextEdit *scrollableTextView() const { return m_scrollableTextView; }
-    ImageButton *copyButton() const { return m_copyButton; }
-    ImageButton *shareButton() const { return m_shareButton; }
+    IconButton *copyButton() const { return m_copyButton; }
+    IconButton *shareButton() const { return m_shareButton; }
 
 private:
     TopCardView *const m_roundetTopView;
     QLabel *const m_settingsTitleLabel;
-    ImageButton *const m_backButton;
+    IconButton *const m_backButton;
     QPlainTextEdit *const m_scrollableTextView;
-    ImageButton *const m_copyButton;
-    ImageButton *const m_shareButton;
+    IconButton *const m_copyButton;
+    IconButton *const m_shareButton;
 };

@@ -7,8 +7,9 @@
 #include "CustomUI/ImageLoader.h"
 #include "CustomUI/ImageView.h"
 #include "CustomUI/ProgrssBar.h"
-#include "CustomUI/RoundedCardView.h"
 #include "CustomUI/SelectLocationButton.h"
+#include "CustomUI/TopCardView.h"
+#include "Modules/ScreenLabel.h"
 #include "resources/FontBook.h"
 #include "resources/Localization.h"
 #include "resources/NamedColors.h"
@@ -47,18 +48,6 @@ constexpr int addressPanelPadding = 8;
 constexpr int bottomRowHeight = 26;
 constexpr int bottomMargin = 18;
 
-QLabel *makeLabel(const QString &text, const QFont &font, QStringView colorName, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, NamedColors::color(colorName));
-    label->setPalette(palette);
-    label->setAlignment(Qt::AlignCenter);
-    label->setTextInteractionFlags(Qt::NoTextInteraction);
-    return label;
-}
-
 QFont themeFont(const char *name, int size)
 {
     return FontBook::shared().font(QLatin1StringView(name), size);
@@ -82,39 +71,40 @@ int textWidth(const QLabel *label, int maximum)
 
 MainView::MainView(QWidget *parent)
     : QWidget(parent)
-    , m_roundetTopView(new RoundedCardView(this))
+    , m_roundetTopView(new TopCardView(TopCardView::Shadow::withinBounds, this))
     , m_logoContainerView(new QWidget(this))
     , m_logoImageView(new ImageView(QStringLiteral("logo"), m_logoContainerView))
-    , m_appName(makeLabel(localized(QStringLiteral("app_name")), themeFont("BalooBhai2-Bold", 20),
-                          u"FontBlack", this))
+    , m_appName(makeScreenLabel(localized(QStringLiteral("app_name")), themeFont("BalooBhai2-Bold", 20),
+                                u"FontBlack", this))
     , m_shareButton(makeIconButton("share_icon", "Connect-App-link", this))
     , m_logoutButton(makeIconButton("logout_icon", "alert_leave", this))
     , m_progressView(new ConnectionProgressView(this))
-    , m_youCodeLabel(makeLabel(localized(QStringLiteral("text_your_code")), themeFont("Lato-Semibold", 14),
-                               u"FontLightGray", this))
-    , m_codeLabel(makeLabel(QStringLiteral("12345678902435"), themeFont("Lato-Bold", 16), u"FontBlack", this))
+    , m_youCodeLabel(makeScreenLabel(localized(QStringLiteral("text_your_code")),
+                                     themeFont("Lato-Semibold", 14), u"FontLightGray", this))
+    , m_codeLabel(
+          makeScreenLabel(QStringLiteral("12345678902435"), themeFont("Lato-Bold", 16), u"FontBlack", this))
     , m_copyCodeButton(makeIconButton("copy_icon", "code_copied", this))
     , m_qrCodeButton(makeIconButton("test_qr_code", nullptr, this))
-    , m_selectLocationLabel(makeLabel(localized(QStringLiteral("text_select_location")),
-                                      themeFont("Lato-Bold", 15), u"FontMiddleGary", this))
+    , m_selectLocationLabel(makeScreenLabel(localized(QStringLiteral("text_select_location")),
+                                            themeFont("Lato-Bold", 15), u"FontMiddleGary", this))
     , m_selectLocationButton(new SelectLocationButton(this))
     , m_connectButton(new ConnectButton(this))
     , m_prgressBar(new ProgrssBar(this))
-    , m_progressBarLabel(makeLabel(QString(), themeFont("Lato-Medium", 12), u"FontBlack", this))
+    , m_progressBarLabel(makeScreenLabel(QString(), themeFont("Lato-Medium", 12), u"FontBlack", this))
     , m_addressConteinerView(new FillView(Qt::white, this))
-    , m_yourLocationLabel(makeLabel(localized(QStringLiteral("text_your_location_label")),
-                                    themeFont("Lato-Semibold", 14), u"FontLightGray", this))
-    , m_yourLocationFlagImageView(makeLabel(QString(), QFont(), u"FontBlack", this))
-    , m_yourAddressLocationLabel(makeLabel(QString(), themeFont("Lato-Bold", 14), u"FontBlack", this))
-    , m_yourIPAddress(makeLabel(localized(QStringLiteral("text_your_ip_address")),
-                                themeFont("Lato-Semibold", 14), u"FontLightGray", this))
-    , m_ipAddressLabel(makeLabel(QString(), themeFont("Lato-Bold", 14), u"FontBlack", this))
+    , m_yourLocationLabel(makeScreenLabel(localized(QStringLiteral("text_your_location_label")),
+                                          themeFont("Lato-Semibold", 14), u"FontLightGray", this))
+    , m_yourLocationFlagImageView(makeScreenLabel(QString(), QFont(), u"FontBlack", this))
+    , m_yourAddressLocationLabel(makeScreenLabel(QString(), themeFont("Lato-Bold", 14), u"FontBlack", this))
+    , m_yourIPAddress(makeScreenLabel(localized(QStringLiteral("text_your_ip_address")),
+                                      themeFont("Lato-Semibold", 14), u"FontLightGray", this))
+    , m_ipAddressLabel(makeScreenLabel(QString(), themeFont("Lato-Bold", 14), u"FontBlack", this))
     , m_copyIpAddressButton(makeIconButton("copy_icon", "ip_copied", this))
     , m_settingButton(makeIconButton("setting_icon", "text_settings", this))
     , m_storeButton(makeIconButton("store_icon", "action_buy_vpn", this))
     , m_timeImageView(new ImageView(QStringLiteral("time_icon"), this))
-    , m_remainingLabel(makeLabel(QStringLiteral("Remaining: 423 days 3 hours"),
-                                 themeFont("Lato-Semibold", 14), u"FontGray", this))
+    , m_remainingLabel(makeScreenLabel(QStringLiteral("Remaining: 423 days 3 hours"),
+                                       themeFont("Lato-Semibold", 14), u"FontGray", this))
 {
     QColor logoShadow = NamedColors::color(NamedColors::accentName);
     logoShadow.setAlphaF(0.35);
@@ -177,7 +167,7 @@ void MainView::resizeEvent(QResizeEvent *)
 
 void MainView::layOutCard(int w)
 {
-    m_roundetTopView->setGeometry(0, 0, w, cardHeight + RoundedCardView::shadowMargin);
+    m_roundetTopView->setGeometry(0, 0, w, cardHeight + TopCardView::shadowMargin);
     m_logoContainerView->setGeometry(edgeMargin, headerTop, logoSide, logoSide + 8);
     m_logoImageView->setGeometry(0, 0, logoSide, logoSide);
     const int nameLeft = edgeMargin + logoSide + 10;

@@ -9,7 +9,7 @@ class ImageView;
 class ProgrssBar;
 class QLabel;
 class SelectLocationButton;
-class RoundedCardView;
+class TopCardView;
 
 // The main screen's content: the white card with the name, share and logout, the status pill and the
 // access code row; below it the selected server, the connect button with its progress bar, the public
@@ -27,7 +27,7 @@ public:
     bool isConnected() const { return m_isConnected; }
     void setConnected(bool connected) { m_isConnected = connected; }
 
-    RoundedCardView *roundetTopView() const { return m_roundetTopView; }
+    TopCardView *roundetTopView() const { return m_roundetTopView; }
     QWidget *logoContainerView() const { return m_logoContainerView; }
     ImageView *logoImageView() const { return m_logoImageView; }
     QLabel *appName() const { return m_appName; }
@@ -73,7 +73,7 @@ private:
     void layOutBottom(int width);
 
     bool m_isConnected = false;
-    RoundedCardView *const m_roundetTopView;
+    TopCardView *const m_roundetTopView;
     QWidget *const m_logoContainerView;
     ImageView *const m_logoImageView;
     QLabel *const m_appName;

@@ -1,7 +1,7 @@
 #include "Modules/ServerListScreen/View/ServersView.h"
 
 #include "CustomUI/ClickableTableView.h"
-#include "CustomUI/ImageButton.h"
+#include "CustomUI/IconButton.h"
 #include "CustomUI/ScreenTable.h"
 #include "CustomUI/SegmentedControl.h"
 #include "CustomUI/TopCardView.h"
@@ -14,9 +14,9 @@
 
 ServersView::ServersView(QWidget *parent)
     : QWidget(parent)
-    , m_roundetTopView(new TopCardView(this))
+    , m_roundetTopView(new TopCardView(TopCardView::Shadow::beyondBounds, this))
     , m_titleLabel(new QLabel(localized(QStringLiteral("text_select_server")), m_roundetTopView))
-    , m_backButton(new ImageButton(QStringLiteral("BackArrow"), m_roundetTopView))
+    , m_backButton(IconButton::withTouchArea(QStringLiteral("BackArrow"), m_roundetTopView))
     , m_segmentedControl(new SegmentedControl(
           {localized(QStringLiteral("text_free")), localized(QStringLiteral("text_favorite"))}, this))
     , m_tableView(new ClickableTableView(this))

@@ -3,7 +3,7 @@
 #include <QWidget>
 
 class ClickableTableView;
-class ImageButton;
+class IconButton;
 class QLabel;
 class SegmentedControl;
 class TopCardView;
@@ -26,7 +26,7 @@ public:
 
     TopCardView *roundetTopView() const { return m_roundetTopView; }
     QLabel *titleLabel() const { return m_titleLabel; }
-    ImageButton *backButton() const { return m_backButton; }
+    IconButton *backButton() const { return m_backButton; }
     SegmentedControl *segmentedControl() const { return m_segmentedControl; }
     // The table scrolls itself: it is the scroll view and its document at once.
     ClickableTableView *tableView() const { return m_tableView; }
@@ -34,7 +34,7 @@ public:
 private:
     TopCardView *const m_roundetTopView;
     QLabel *const m_titleLabel;
-    ImageButton *const m_backButton;
+    IconButton *const m_backButton;
     SegmentedControl *const m_segmentedControl;
     ClickableTableView *const m_tableView;
 };

@@ -1,7 +1,7 @@
 #include "Modules/SettingsScreen/View/SettingsView.h"
 
 #include "CustomUI/ClickableTableView.h"
-#include "CustomUI/ImageButton.h"
+#include "CustomUI/IconButton.h"
 #include "CustomUI/ScreenTable.h"
 #include "CustomUI/TopCardView.h"
 #include "Modules/ScreenHeader.h"
@@ -16,9 +16,9 @@
 
 SettingsView::SettingsView(QWidget *parent)
     : QWidget(parent)
-    , m_roundetTopView(new TopCardView(this))
+    , m_roundetTopView(new TopCardView(TopCardView::Shadow::beyondBounds, this))
     , m_settingsTitleLabel(new QLabel(localized(QStringLiteral("text_settings")), m_roundetTopView))
-    , m_backButton(new ImageButton(QStringLiteral("BackArrow"), m_roundetTopView))
+    , m_backButton(IconButton::withTouchArea(QStringLiteral("BackArrow"), m_roundetTopView))
     , m_tableView(new ClickableTableView(this))
 {
     setAutoFillBackground(true);

@@ -3,7 +3,7 @@
 #include <QWidget>
 
 class ClickableTableView;
-class ImageButton;
+class IconButton;
 class QLabel;
 class TopCardView;
 
@@ -24,13 +24,13 @@ public:
 
     TopCardView *roundetTopView() const { return m_roundetTopView; }
     QLabel *settingsTitleLabel() const { return m_settingsTitleLabel; }
-    ImageButton *backButton() const { return m_backButton; }
+    IconButton *backButton() const { return m_backButton; }
     // The table scrolls itself: it is the scroll view and its document at once.
     ClickableTableView *tableView() const { return m_tableView; }
 
 private:
     TopCardView *const m_roundetTopView;
     QLabel *const m_settingsTitleLabel;
-    ImageButton *const m_backButton;
+    IconButton *const m_backButton;
     ClickableTableView *const m_tableView;
 };

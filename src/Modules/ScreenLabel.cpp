@@ -1,0 +1,17 @@
+#include "Modules/ScreenLabel.h"
+
+#include "resources/NamedColors.h"
+
+#include <QLabel>
+
+QLabel *makeScreenLabel(const QString &text, const QFont &font, QStringView colorName, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, NamedColors::color(colorName));
+    label->setPalette(palette);
+    label->setAlignment(Qt::AlignCenter);
+    label->setTextInteractionFlags(Qt::NoTextInteraction);
+    return label;
+}
