@@ -5,7 +5,6 @@
 #include "CustomUI/ConnectionProgressView.h"
 #include "CustomUI/EditableNSTextField.h"
 #include "CustomUI/IconButton.h"
-#include "CustomUI/ImageButton.h"
 #include "CustomUI/ImageView.h"
 #include "CustomUI/SelectLocationButton.h"
 #include "CustomUI/VelButton.h"

@@ -1,7 +1,7 @@
 #include "ClientDriver.h"
 
 #include "CustomUI/EditableNSTextField.h"
-#include "CustomUI/ImageButton.h"
+#include "CustomUI/IconButton.h"
 #include "CustomUI/VelButton.h"
 #include "Modules/LoginScreen/View/LoginView.h"
 #include "Modules/LoginScreen/View/LoginViewController.h"
