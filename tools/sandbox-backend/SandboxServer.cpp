@@ -74,6 +74,10 @@ SandboxServer::SandboxServer(BackendData &data, const std::string &certificate, 
     m_service.Patch(anyPath, handler);
     m_service.Delete(anyPath, handler);
     m_service.Options(anyPath, handler);
+    // httplib writes a response's head and body separately: with Nagle's algorithm on, the body
+    // waits for the client's delayed acknowledgement of the head, some 40 ms on every request.
+    // Services answer without that stall; so does the stand-in.
+    m_service.set_tcp_nodelay(true);
     installAdminRoutes();
 }
 

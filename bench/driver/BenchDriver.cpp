@@ -1,0 +1,264 @@
+#include "BenchDriver.h"
+
+#include "CustomUI/ConnectButton.h"
+#include "CustomUI/ConnectionProgressView.h"
+#include "Modules/MainScreen/MainView/MainView.h"
+#include "Modules/MainScreen/MainView/MainViewController.h"
+#include "WindowController/MainWindowController.h"
+#include "app/AppDelegate.h"
+#include "app/GlobalVPNService.h"
+#include "app/NotificationCenter.h"
+#include "vpn/VPNProfile.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QLabel>
+#include <QMenu>
+#include <QProcess>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdio>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr std::chrono::milliseconds screenBound = 30s;
+constexpr std::chrono::milliseconds connectBound = 60s;
+constexpr std::chrono::milliseconds disconnectBound = 30s;
+constexpr std::chrono::milliseconds swanctlBound = 30s;
+
+void say(const QString &line)
+{
+    std::printf("bench: %s\n", qPrintable(line));
+    std::fflush(stdout);
+}
+
+double elapsedMs(const QElapsedTimer &timer)
+{
+    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+QString milliseconds(double value)
+{
+    return QString::number(value, 'f', 1);
+}
+
+} // namespace
+
+BenchDriver::BenchDriver(AppDelegate &delegate, QString accessCode)
+    : QObject(&delegate)
+    , m_driver(delegate)
+    , m_accessCode(std::move(accessCode))
+{
+    // Posted on a pool thread once a ping run has ended.
+    NotificationCenter::observe(&NotificationCenter::newPings, this, [this] { m_pingsPosted = true; });
+    NotificationCenter::observe(&NotificationCenter::vpnStatus, this, [this] { didPostTunnelStatus(); });
+}
+
+bool BenchDriver::startIdle()
+{
+    MainViewController *main = logIn();
+    if (main == nullptr || !waitUntilSettled(main))
+        return false;
+    say(QStringLiteral("ready pid=%1: logged in, %2 servers, pings shown, address %3")
+            .arg(QCoreApplication::applicationPid())
+            .arg(GlobalVPNService::shared().servers().size())
+            .arg(main->mainView()->ipAddressLabel()->text()));
+    return true;
+}
+
+bool BenchDriver::runConnectRounds(const QString &serverName, int rounds)
+{
+    MainViewController *main = logIn();
+    if (main == nullptr || !waitUntilSettled(main) || !connectFromTrayMenu(serverName))
+        return false;
+    QWidget *button = main->mainView()->connectButton();
+    if (!disconnectWith(button))
+        return false;
+    for (int round = 1; round <= rounds; ++round) {
+        const std::optional<double> client = clickAndTimeConnected(button, button->rect().center());
+        if (!client || !disconnectWith(button))
+            return false;
+        const std::optional<double> swanctl = timeSwanctlInitiate();
+        if (!swanctl)
+            return false;
+        say(QStringLiteral("round=%1 client-ms=%2 swanctl-ms=%3")
+                .arg(round)
+                .arg(milliseconds(*client), milliseconds(*swanctl)));
+    }
+    QCoreApplication::quit();
+    return true;
+}
+
+MainViewController *BenchDriver::logIn()
+{
+    if (m_driver.window() == nullptr) {
+        fail(QStringLiteral("the client has no window"));
+        return nullptr;
+    }
+    if (!m_driver.typeCodeAndLogIn(m_accessCode, screenBound)) {
+        driverFailed();
+        return nullptr;
+    }
+    auto *main = m_driver.waitForScreen<MainViewController>(QStringLiteral("the main screen"), screenBound);
+    if (main == nullptr)
+        driverFailed();
+    return main;
+}
+
+// The state a user looks at after logging in: the list loaded and a server selected, the ping run
+// done, the public address shown and no animation left running.
+bool BenchDriver::waitUntilSettled(MainViewController *main)
+{
+    MainView *view = main->mainView();
+    const bool settled = m_driver.waitFor(
+        QStringLiteral("the main screen to show the servers, their pings and the address"),
+        [this, main, view] {
+            return m_driver.settledTopScreen() == main && !GlobalVPNService::shared().servers().isEmpty() &&
+                   GlobalVPNService::shared().selectedServerForConnection().has_value() && m_pingsPosted &&
+                   !view->ipAddressLabel()->text().isEmpty() && !view->progressView()->isRunAnimation() &&
+                   !view->progressBarLabel()->isVisible();
+        },
+        screenBound);
+    return settled || driverFailed();
+}
+
+bool BenchDriver::connectFromTrayMenu(const QString &serverName)
+{
+    if (!m_driver.waitFor(
+            QStringLiteral("the server \"%1\" in the tray menu").arg(serverName),
+            [this, &serverName] {
+                const std::optional<ServerModel> server = ClientDriver::serverNamed(serverName);
+                return server && m_driver.serverItem(server->id) != nullptr;
+            },
+            screenBound))
+        return driverFailed();
+    QAction *item = m_driver.serverItem(ClientDriver::serverNamed(serverName)->id);
+    if (!m_driver.popUpTrayMenu(screenBound))
+        return driverFailed();
+    QMenu *menu = m_driver.window()->statusBarMenu();
+    const std::optional<double> first = clickAndTimeConnected(menu, menu->actionGeometry(item).center());
+    if (!first)
+        return false;
+    say(QStringLiteral("first-connect-ms=%1 (from the tray menu, loading the connection into the daemon)")
+            .arg(milliseconds(*first)));
+    return true;
+}
+
+std::optional<double> BenchDriver::clickAndTimeConnected(QWidget *widget, const QPoint &position)
+{
+    m_connectedMs.reset();
+    m_clickTimer.start();
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, position);
+    const bool connected = runEventLoopUntil([this] { return m_connectedMs.has_value(); }, connectBound);
+    m_clickTimer.invalidate();
+    if (!connected) {
+        fail(QStringLiteral("the tunnel did not come up within %1 s after the click")
+                 .arg(connectBound.count() / 1000));
+        return std::nullopt;
+    }
+    return m_connectedMs;
+}
+
+bool BenchDriver::disconnectWith(QWidget *connectButton)
+{
+    ClientDriver::click(connectButton);
+    return m_driver.waitForTunnel(VPNManagerStatus::disconnected, disconnectBound) || driverFailed();
+}
+
+// The same connection, started by the daemon's own command-line tool. The client notices that tunnel
+// too; it is taken down again and the client seen disconnected before the next round.
+std::optional<double> BenchDriver::timeSwanctlInitiate()
+{
+    const QString connection = VPNProfile::connectionName;
+    QElapsedTimer timer;
+    timer.start();
+    if (!runSwanctl({QStringLiteral("--initiate"), QStringLiteral("--child"), connection,
+                     QStringLiteral("--ike"), connection, QStringLiteral("--timeout"), QStringLiteral("20")},
+                    swanctlBound))
+        return std::nullopt;
+    const double initiated = elapsedMs(timer);
+    const auto status = [](VPNManagerStatus wanted) {
+        return ClientDriver::tunnelStatus() == wanted;
+    };
+    if (!runEventLoopUntil([&status] { return status(VPNManagerStatus::connected); }, connectBound)) {
+        fail(QStringLiteral("the client did not notice the tunnel swanctl brought up"));
+        return std::nullopt;
+    }
+    if (!runSwanctl({QStringLiteral("--terminate"), QStringLiteral("--ike"), connection,
+                     QStringLiteral("--timeout"), QStringLiteral("10")},
+                    swanctlBound))
+        return std::nullopt;
+    if (!runEventLoopUntil([&status] { return status(VPNManagerStatus::disconnected); }, disconnectBound)) {
+        fail(QStringLiteral("the client did not notice the tunnel swanctl took down"));
+        return std::nullopt;
+    }
+    return initiated;
+}
+
+bool BenchDriver::runSwanctl(const QStringList &arguments, std::chrono::milliseconds bound)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    connect(&process, &QProcess::finished, this, [this] {
+        if (m_loop != nullptr)
+            m_loop->quit();
+    });
+    connect(&process, &QProcess::errorOccurred, this, [this] {
+        if (m_loop != nullptr)
+            m_loop->quit();
+    });
+    process.start(QStringLiteral("swanctl"),
+                  arguments +
+                      QStringList{QStringLiteral("--uri"),
+                                  QStringLiteral("unix://") + qEnvironmentVariable("ULVEX_VICI_SOCKET")});
+    const bool ended =
+        runEventLoopUntil([&process] { return process.state() == QProcess::NotRunning; }, bound);
+    if (ended && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
+        return true;
+    if (!ended) {
+        process.kill();
+        process.waitForFinished();
+    }
+    return fail(QStringLiteral("swanctl %1 failed: %2")
+                    .arg(arguments.constFirst(), QString::fromLocal8Bit(process.readAll()).trimmed()));
+}
+
+void BenchDriver::didPostTunnelStatus()
+{
+    if (m_clickTimer.isValid() && !m_connectedMs &&
+        ClientDriver::tunnelStatus() == VPNManagerStatus::connected)
+        m_connectedMs = elapsedMs(m_clickTimer);
+    if (m_loop != nullptr)
+        m_loop->quit();
+}
+
+bool BenchDriver::runEventLoopUntil(const std::function<bool()> &done, std::chrono::milliseconds bound)
+{
+    const QDeadlineTimer deadline(bound);
+    while (!done() && !deadline.hasExpired()) {
+        QEventLoop loop;
+        m_loop = &loop;
+        QTimer::singleShot(
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline.remainingTimeAsDuration()), &loop,
+            &QEventLoop::quit);
+        loop.exec();
+        m_loop = nullptr;
+    }
+    return done();
+}
+
+bool BenchDriver::driverFailed()
+{
+    return fail(m_driver.lastFailure());
+}
+
+bool BenchDriver::fail(const QString &why)
+{
+    say(QStringLiteral("FAILED: %1").arg(why));
+    return false;
+}

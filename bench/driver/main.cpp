@@ -1,0 +1,46 @@
+#include "BenchDriver.h"
+#include "app/ApplicationMain.h"
+
+#include <QCoreApplication>
+#include <QString>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+void printUsage()
+{
+    std::fprintf(stderr, "usage: ulvex-vpn-bench idle ACCESS_CODE\n"
+                         "       ulvex-vpn-bench connect ACCESS_CODE SERVER_NAME ROUNDS\n");
+}
+
+} // namespace
+
+// Starts the client exactly as ulvex-vpn does and drives it for bench/run:
+// idle     logs in, prints "bench: ready" once the main screen has settled, then leaves the client to
+//          its own event loop until it is terminated (SIGTERM);
+// connect  logs in and times ROUNDS connects from the connect button against swanctl --initiate of the
+//          same connection, printing "bench: round=..." lines, then quits.
+// Prints "bench: FAILED: ..." and exits non-zero when a step did not happen.
+int main(int argc, char *argv[])
+{
+    const bool idle = argc == 3 && std::strcmp(argv[1], "idle") == 0;
+    const bool connectRounds = argc == 5 && std::strcmp(argv[1], "connect") == 0;
+    const int rounds = connectRounds ? QString::fromLocal8Bit(argv[4]).toInt() : 0;
+    if ((!idle && !connectRounds) || (connectRounds && rounds < 1)) {
+        printUsage();
+        return 2;
+    }
+    const QString code = QString::fromLocal8Bit(argv[2]);
+    const QString serverName = connectRounds ? QString::fromLocal8Bit(argv[3]) : QString();
+    bool succeeded = false;
+    const int status = runApplication(argc, argv, [&](AppDelegate &delegate) {
+        // Owned by the delegate, so it goes before the application object does.
+        auto *driver = new BenchDriver(delegate, code);
+        succeeded = idle ? driver->startIdle() : driver->runConnectRounds(serverName, rounds);
+        if (!succeeded)
+            QCoreApplication::exit(1);
+    });
+    return succeeded ? status : 1;
+}
