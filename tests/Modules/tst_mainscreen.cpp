@@ -119,7 +119,9 @@ void TestMainScreen::initTestCase()
 
 void TestMainScreen::init()
 {
-    QVERIFY(m_backend.reset());
+    // Not a reset: the tokens of the test before stay valid, so a request of it still on its way cannot
+    // use up this test's one-time refresh token and log this test's screen out.
+    QVERIFY(m_backend.clearFaults() && m_backend.clearRequests());
     *m_tunnel = FakeTunnelManager::Record();
     UserDataManager::shared().setCodeData(std::nullopt);
     QVERIFY(obtainTokens());

@@ -110,6 +110,11 @@ bool SandboxBackend::clearRequests()
     return admin("DELETE", QStringLiteral("/requests")).contains(QLatin1StringView("cleared"));
 }
 
+bool SandboxBackend::clearFaults()
+{
+    return admin("DELETE", QStringLiteral("/faults")).contains(QLatin1StringView("cleared"));
+}
+
 QJsonArray SandboxBackend::requests(const QString &path)
 {
     const QJsonArray all =

@@ -39,6 +39,7 @@ public:
     // Tokens, device registrations, faults and the request log back to the start.
     bool reset();
     bool clearRequests();
+    bool clearFaults();
 
     // The request log, optionally only the requests to one raw path.
     QJsonArray requests(const QString &path = QString());
