@@ -98,7 +98,8 @@ void HttpSession::start(const std::shared_ptr<Pending> &pending)
     connect(reply, &QNetworkReply::finished, this, [this, pending, reply] {
         reply->deleteLater();
         --m_repliesInFlight;
-        dropStaleConnections();
+        // Not from inside the reply's own signal.
+        QMetaObject::invokeMethod(this, &HttpSession::dropStaleConnections, Qt::QueuedConnection);
         finished(pending, reply);
     });
 }
