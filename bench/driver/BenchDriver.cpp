@@ -100,11 +100,7 @@ MainViewController *BenchDriver::logIn()
         fail(QStringLiteral("the client has no window"));
         return nullptr;
     }
-    if (!m_driver.typeCodeAndLogIn(m_accessCode, screenBound)) {
-        driverFailed();
-        return nullptr;
-    }
-    auto *main = m_driver.waitForScreen<MainViewController>(QStringLiteral("the main screen"), screenBound);
+    MainViewController *main = m_driver.logIn(m_accessCode, screenBound);
     if (main == nullptr)
         driverFailed();
     return main;
@@ -129,15 +125,9 @@ bool BenchDriver::waitUntilSettled(MainViewController *main)
 
 bool BenchDriver::connectFromTrayMenu(const QString &serverName)
 {
-    if (!m_driver.waitFor(
-            QStringLiteral("the server \"%1\" in the tray menu").arg(serverName),
-            [this, &serverName] {
-                const std::optional<ServerModel> server = ClientDriver::serverNamed(serverName);
-                return server && m_driver.serverItem(server->id) != nullptr;
-            },
-            screenBound))
+    QAction *item = m_driver.waitForServerItem(serverName, screenBound);
+    if (item == nullptr)
         return driverFailed();
-    QAction *item = m_driver.serverItem(ClientDriver::serverNamed(serverName)->id);
     if (!m_driver.popUpTrayMenu(screenBound))
         return driverFailed();
     QMenu *menu = m_driver.window()->statusBarMenu();

@@ -12,9 +12,7 @@ namespace JourneySteps {
 
 MainViewController *logIn(ClientDriver &driver, const QString &code)
 {
-    if (!driver.typeCodeAndLogIn(code, screenBound))
-        return nullptr;
-    auto *main = driver.waitForScreen<MainViewController>(QStringLiteral("the main screen"), screenBound);
+    MainViewController *main = driver.logIn(code, screenBound);
     if (main == nullptr || !driver.waitFor(
                                QStringLiteral("the server list in the tray menu"),
                                [&driver] { return !driver.window()->serverItems().isEmpty(); }, screenBound))

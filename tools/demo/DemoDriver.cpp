@@ -171,15 +171,9 @@ bool DemoDriver::connectTunnel(MainViewController *main)
 // Picking the lab's server in the tray menu selects it and connects to it.
 bool DemoDriver::chooseServerInTrayMenu()
 {
-    if (!waitFor(
-            QStringLiteral("the server \"%1\" in the tray menu").arg(m_serverName),
-            [this] {
-                const std::optional<ServerModel> server = ClientDriver::serverNamed(m_serverName);
-                return server && m_driver.serverItem(server->id) != nullptr;
-            },
-            screenBound))
-        return false;
-    QAction *item = m_driver.serverItem(ClientDriver::serverNamed(m_serverName)->id);
+    QAction *item = m_driver.waitForServerItem(m_serverName, screenBound);
+    if (item == nullptr)
+        return driverFailed();
     if (!m_driver.popUpTrayMenu(screenBound))
         return driverFailed();
     grabMenu(QStringLiteral("tray-menu"));

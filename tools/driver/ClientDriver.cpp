@@ -7,6 +7,7 @@
 #include "Modules/LoginScreen/View/LoginViewController.h"
 #include "Modules/LogsScreen/LogsViewController.h"
 #include "Modules/LogsScreen/View/LogsVew.h"
+#include "Modules/MainScreen/MainView/MainViewController.h"
 #include "Modules/ServerListScreen/ServersViewController.h"
 #include "Modules/ServerListScreen/View/ServersView.h"
 #include "Modules/SettingsScreen/SettingsViewController.h"
@@ -74,6 +75,13 @@ bool ClientDriver::typeCodeAndLogIn(const QString &code, std::chrono::millisecon
     return view != nullptr;
 }
 
+MainViewController *ClientDriver::logIn(const QString &code, std::chrono::milliseconds bound)
+{
+    if (!typeCodeAndLogIn(code, bound))
+        return nullptr;
+    return waitForScreen<MainViewController>(QStringLiteral("the main screen"), bound);
+}
+
 std::optional<ServerModel> ClientDriver::serverNamed(const QString &name)
 {
     const QList<ServerModel> servers = GlobalVPNService::shared().servers();
@@ -111,19 +119,24 @@ bool ClientDriver::chooseInTrayMenu(QAction *item, std::chrono::milliseconds bou
         QStringLiteral("the tray menu to close"), [menu] { return !menu->isVisible(); }, bound);
 }
 
-bool ClientDriver::chooseServerInTrayMenu(const QString &name, std::chrono::milliseconds bound)
+QAction *ClientDriver::waitForServerItem(const QString &name, std::chrono::milliseconds bound)
 {
     QAction *item = nullptr;
-    if (!waitFor(
-            QStringLiteral("the server \"%1\" in the tray menu").arg(name),
-            [this, &name, &item] {
-                const std::optional<ServerModel> server = serverNamed(name);
-                item = server ? serverItem(server->id) : nullptr;
-                return item != nullptr;
-            },
-            bound))
-        return false;
-    return chooseInTrayMenu(item, bound);
+    waitFor(
+        QStringLiteral("the server \"%1\" in the tray menu").arg(name),
+        [this, &name, &item] {
+            const std::optional<ServerModel> server = serverNamed(name);
+            item = server ? serverItem(server->id) : nullptr;
+            return item != nullptr;
+        },
+        bound);
+    return item;
+}
+
+bool ClientDriver::chooseServerInTrayMenu(const QString &name, std::chrono::milliseconds bound)
+{
+    QAction *item = waitForServerItem(name, bound);
+    return item != nullptr && chooseInTrayMenu(item, bound);
 }
 
 VelViewController *ClientDriver::openScreen(VelViewController *from, QWidget *button,

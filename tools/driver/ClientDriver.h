@@ -12,6 +12,7 @@
 
 class AppDelegate;
 class LoginView;
+class MainViewController;
 class MainWindowController;
 class QAction;
 class QMessageBox;
@@ -57,11 +58,15 @@ public:
     LoginView *typeCode(const QString &code, std::chrono::milliseconds bound);
     // Then clicks its login button.
     bool typeCodeAndLogIn(const QString &code, std::chrono::milliseconds bound);
+    // Then waits for the main screen.
+    MainViewController *logIn(const QString &code, std::chrono::milliseconds bound);
 
     // The server of the current list with that name.
     static std::optional<ServerModel> serverNamed(const QString &name);
     // The tray menu's item of the server, once the list has reached the menu.
     QAction *serverItem(qint64 serverId) const;
+    // Waits until the named server of the list has its item in the tray menu.
+    QAction *waitForServerItem(const QString &name, std::chrono::milliseconds bound);
     bool popUpTrayMenu(std::chrono::milliseconds bound);
     // Opens the tray menu, clicks the item and waits until the menu has closed.
     bool chooseInTrayMenu(QAction *item, std::chrono::milliseconds bound);
