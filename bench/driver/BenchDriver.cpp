@@ -7,7 +7,7 @@
 #include "WindowController/MainWindowController.h"
 #include "app/AppDelegate.h"
 #include "app/GlobalVPNService.h"
-#include "app/NotificationCenter.h"
+#include "base/NotificationCenter.h"
 #include "vpn/VPNProfile.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
 #include "ClickableTableView.h"
 
-#include "CustomUI/NSTableViewClickableDelegate.h"
+#include "CustomUI/ClickableTableViewDelegate.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -47,6 +47,6 @@ void ClickableTableView::keyPressEvent(QKeyEvent *event)
 void ClickableTableView::reportClick(int row)
 {
     // The delegate may take the table down (a screen that pops itself): nothing after the call.
-    if (auto *clickable = dynamic_cast<NSTableViewClickableDelegate *>(m_delegate.data()))
+    if (auto *clickable = dynamic_cast<ClickableTableViewDelegate *>(m_delegate.data()))
         clickable->didClickRow(this, row);
 }

@@ -7,7 +7,7 @@
 // reported once the press has been handled in full, when the button is released (even elsewhere).
 // A press below the last row reports nothing. Enter or Space reports the current row, so the table
 // works from the keyboard too. The delegate is used for clicks only when it implements
-// NSTableViewClickableDelegate; any other delegate leaves a plain table.
+// ClickableTableViewDelegate; any other delegate leaves a plain table.
 class ClickableTableView final : public QTableView
 {
     Q_OBJECT

@@ -13,13 +13,13 @@
 
 ConnectionProgressView::ConnectionProgressView(QWidget *parent)
     : QWidget(parent)
-    , m_animateVew(new FillView(NamedColors::color(u"BackgroundLightRed"), this))
+    , m_animateView(new FillView(NamedColors::color(u"BackgroundLightRed"), this))
     , m_stateLabel(new QLabel(this))
     , m_lockImageView(new ImageView(this))
     , m_slide(new QPropertyAnimation(this, "fillOffset", this))
 {
     installAccessibilityFactory();
-    m_animateVew->setCornerRadius(-1);
+    m_animateView->setCornerRadius(-1);
     m_stateLabel->setAlignment(Qt::AlignCenter);
     m_stateLabel->setFont(FontBook::shared().font(QStringLiteral("Lato-Medium"), 20));
     if (const QColor white = NamedColors::color(u"FontWhite"); white.isValid()) {
@@ -47,16 +47,16 @@ void ConnectionProgressView::applyState(ConnectionProgressViewState state)
     switch (state) {
     case ConnectionProgressViewState::secure:
         start = -(h / 2 + w);
-        m_animateVew->setColor(NamedColors::color(u"BackgroundLightGreen"));
+        m_animateView->setColor(NamedColors::color(u"BackgroundLightGreen"));
         showStatus(QStringLiteral("text_secured"), QStringLiteral("lock_close_icon"));
         break;
     case ConnectionProgressViewState::connecting:
         start = -h / 2;
-        m_animateVew->setColor(NamedColors::color(u"BackgroundLightRed"));
+        m_animateView->setColor(NamedColors::color(u"BackgroundLightRed"));
         break;
     case ConnectionProgressViewState::unsecured:
         start = w - h / 2;
-        m_animateVew->setColor(NamedColors::color(u"BackgroundLightRed"));
+        m_animateView->setColor(NamedColors::color(u"BackgroundLightRed"));
         showStatus(QStringLiteral("text_unsecured"), QStringLiteral("lock_open_icon"));
         break;
     }
@@ -76,7 +76,7 @@ qreal ConnectionProgressView::restingOffset(ConnectionProgressViewState state) c
 void ConnectionProgressView::setFillOffset(qreal offset)
 {
     m_fillOffset = offset;
-    m_animateVew->setGeometry(qRound(offset), 0, width() + height(), height());
+    m_animateView->setGeometry(qRound(offset), 0, width() + height(), height());
 }
 
 void ConnectionProgressView::showStatus(const QString &statusKey, const QString &lockImage)

@@ -38,7 +38,7 @@ public:
     // The fill's left edge relative to the pill's left edge.
     qreal fillOffset() const { return m_fillOffset; }
 
-    FillView *animateVew() const { return m_animateVew; }
+    FillView *animateView() const { return m_animateView; }
     QLabel *stateLabel() const { return m_stateLabel; }
     ImageView *lockImageView() const { return m_lockImageView; }
 
@@ -62,7 +62,7 @@ private:
     ConnectionProgressViewState m_state = ConnectionProgressViewState::unsecured;
     bool m_isRunAnimation = false;
     qreal m_fillOffset = -21;
-    FillView *const m_animateVew;
+    FillView *const m_animateView;
     QLabel *const m_stateLabel;
     ImageView *const m_lockImageView;
     QPropertyAnimation *const m_slide;

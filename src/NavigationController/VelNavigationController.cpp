@@ -1,7 +1,7 @@
 #include "VelNavigationController.h"
 
 #include "NavigationController/VelViewController.h"
-#include "app/NotificationCenter.h"
+#include "base/NotificationCenter.h"
 #include "resources/NamedColors.h"
 #include "storage/UserDataManager.h"
 

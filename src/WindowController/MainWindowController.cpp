@@ -7,7 +7,7 @@
 #include "WindowController/MainWindowRegistry.h"
 #include "api/models/ServerModel.h"
 #include "app/GlobalVPNService.h"
-#include "app/NotificationCenter.h"
+#include "base/NotificationCenter.h"
 #include "resources/ImageTint.h"
 #include "resources/Localization.h"
 #include "resources/NamedImages.h"

@@ -1,6 +1,6 @@
 #include "api/ApiError.h"
 
-ApiError::ApiError(ApiErros error)
+ApiError::ApiError(BackendError error)
     : m_error(error)
 {}
 
@@ -18,8 +18,8 @@ ApiError::ApiError(EmptyDomainError error)
 
 QString ApiError::description() const
 {
-    if (const auto *api = apiErros()) {
-        return ApiErrosText::errorDescription(*api);
+    if (const auto *api = backendError()) {
+        return BackendErrorText::errorDescription(*api);
     }
     if (const auto *client = httpClientError()) {
         return client->description();

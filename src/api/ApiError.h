@@ -1,6 +1,6 @@
 #pragma once
 
-#include "api/ApiErros.h"
+#include "api/BackendError.h"
 #include "api/HttpClientError.h"
 #include "api/TransportError.h"
 
@@ -10,7 +10,7 @@
 
 // A failure handed to a service caller whose failure may be of more than one kind: the connection
 // config (request layer error, or the empty-domain error when nothing could be sent) and the IP
-// detector (transport error, or ApiErros::responseIsNil).
+// detector (transport error, or BackendError::responseIsNil).
 class ApiError final
 {
 public:
@@ -21,12 +21,12 @@ public:
         int code = 0;
     };
 
-    ApiError(ApiErros error);
+    ApiError(BackendError error);
     ApiError(HttpClientError error);
     ApiError(TransportError error);
     ApiError(EmptyDomainError error);
 
-    const ApiErros *apiErros() const { return std::get_if<ApiErros>(&m_error); }
+    const BackendError *backendError() const { return std::get_if<BackendError>(&m_error); }
     const HttpClientError *httpClientError() const { return std::get_if<HttpClientError>(&m_error); }
     const TransportError *transportError() const { return std::get_if<TransportError>(&m_error); }
     const EmptyDomainError *emptyDomainError() const { return std::get_if<EmptyDomainError>(&m_error); }
@@ -34,5 +34,5 @@ public:
     QString description() const;
 
 private:
-    std::variant<ApiErros, HttpClientError, TransportError, EmptyDomainError> m_error;
+    std::variant<BackendError, HttpClientError, TransportError, EmptyDomainError> m_error;
 };

@@ -55,18 +55,18 @@ void AuthService::verifyCode(const QString &code, VerifySuccess success, VerifyF
     m_session.send(std::move(request), [success = std::move(success),
                                         failure = std::move(failure)](const HttpResponse &response) {
         if (!response.status) {
-            failure(ApiErros::responseIsNil);
+            failure(BackendError::responseIsNil);
             return;
         }
         if (*response.status != 200) {
-            failure(ApiErros::responseCodeNotSuccess);
+            failure(BackendError::responseCodeNotSuccess);
             return;
         }
         // A 200 whose body is not a code record still ends the wait, as a reply without usable data.
         if (const auto record = CodeResponseModel::decode(response.body)) {
             success(*record);
         } else {
-            failure(ApiErros::responseIsNil);
+            failure(BackendError::responseIsNil);
         }
     });
 }

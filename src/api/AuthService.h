@@ -22,7 +22,7 @@ class AuthService final : public BaseApiService
 
 public:
     using VerifySuccess = std::function<void(const CodeResponseModel &)>;
-    using VerifyFailure = std::function<void(ApiErros)>;
+    using VerifyFailure = std::function<void(BackendError)>;
     using LoginSuccess = std::function<void(const LoginResponseModel &)>;
     using LoginFailure = std::function<void(const HttpClientError &)>;
     using RefreshSuccess = std::function<void(const QString &refreshToken, const QString &accessToken)>;

@@ -50,7 +50,7 @@ HttpClientError HttpClientError::decodingFailed(const QString &message)
     return error;
 }
 
-HttpClientError HttpClientError::retryFailed(ApiErros retryError, const HttpClientError &underlying)
+HttpClientError HttpClientError::retryFailed(BackendError retryError, const HttpClientError &underlying)
 {
     HttpClientError error;
     error.kind = Kind::requestRetryFailed;
@@ -84,7 +84,7 @@ QString HttpClientError::diagnostic() const
         return reason == Reason::decodingFailed ? QStringLiteral("decodingFailed ") + detail
                                                 : QStringLiteral("inputDataNilOrZeroLength");
     case Kind::requestRetryFailed: {
-        const QString retryText = retryApiError      ? ApiErrosText::caseName(*retryApiError)
+        const QString retryText = retryApiError      ? BackendErrorText::caseName(*retryApiError)
                                   : retryClientError ? retryClientError->diagnostic()
                                                      : QString();
         return QStringLiteral("requestRetryFailed ") + retryText +
@@ -110,7 +110,7 @@ QString HttpClientError::description() const
                    ? QStringLiteral("Response could not be decoded because of error:\n") + detail
                    : QStringLiteral("Response could not be serialized, input data was nil or zero length.");
     case Kind::requestRetryFailed: {
-        const QString retryText = retryApiError      ? ApiErrosText::errorDescription(*retryApiError)
+        const QString retryText = retryApiError      ? BackendErrorText::errorDescription(*retryApiError)
                                   : retryClientError ? retryClientError->description()
                                                      : QString();
         return QStringLiteral("Request retry failed with retry error: ") + retryText +

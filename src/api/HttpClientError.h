@@ -1,6 +1,6 @@
 #pragma once
 
-#include "api/ApiErros.h"
+#include "api/BackendError.h"
 #include "api/TransportError.h"
 
 #include <QString>
@@ -33,7 +33,7 @@ struct HttpClientError final
     TransportError transport;
     QString detail;
     // For requestRetryFailed: the error the retry hook gave (one of the two), and the request's own.
-    std::optional<ApiErros> retryApiError;
+    std::optional<BackendError> retryApiError;
     std::shared_ptr<const HttpClientError> retryClientError;
     std::shared_ptr<const HttpClientError> underlying;
 
@@ -43,7 +43,7 @@ struct HttpClientError final
     static HttpClientError dataFileNil();
     static HttpClientError emptyBody();
     static HttpClientError decodingFailed(const QString &message);
-    static HttpClientError retryFailed(ApiErros retryError, const HttpClientError &underlying);
+    static HttpClientError retryFailed(BackendError retryError, const HttpClientError &underlying);
     static HttpClientError retryFailed(const HttpClientError &retryError, const HttpClientError &underlying);
 
     // The case name followed by a blank and its payload, e.g. "unacceptableStatusCode 503".

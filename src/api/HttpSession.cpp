@@ -2,7 +2,7 @@
 
 #include "api/BackendEnvironment.h"
 #include "api/SharedInstance.h"
-#include "app/NotificationCenter.h"
+#include "base/NotificationCenter.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -167,7 +167,7 @@ void HttpSession::apply(const std::shared_ptr<Pending> &pending, std::optional<i
         complete(pending, {status, body, error});
         return;
     case RetryDecision::Kind::doNotRetryWithError:
-        if (const auto *api = std::get_if<ApiErros>(&decision.error)) {
+        if (const auto *api = std::get_if<BackendError>(&decision.error)) {
             complete(pending, {status, body, HttpClientError::retryFailed(*api, error)});
         } else if (const auto *client = std::get_if<HttpClientError>(&decision.error)) {
             complete(pending, {status, body, HttpClientError::retryFailed(*client, error)});

@@ -55,7 +55,7 @@ void InfoService::detectLocation(Success success, Failure failure)
                 if (const auto location = LocationResponseModel::decode(body); location && !body.isEmpty()) {
                     success(*location);
                 } else {
-                    failure(ApiErros::responseIsNil);
+                    failure(BackendError::responseIsNil);
                 }
             });
 }

@@ -31,7 +31,7 @@ public:
     const QString detectorEndpoint;
 
     // Exactly one callback on the main thread; none when the address cannot be formed. Failure gets
-    // the transport error unchanged, or ApiErros::responseIsNil for a body that does not decode.
+    // the transport error unchanged, or BackendError::responseIsNil for a body that does not decode.
     void detectLocation(Success success, Failure failure);
 
     void setTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }

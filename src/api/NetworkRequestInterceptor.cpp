@@ -1,7 +1,7 @@
 #include "api/NetworkRequestInterceptor.h"
 
-#include "app/NotificationCenter.h"
-#include "app/NotificationNames.h"
+#include "base/NotificationCenter.h"
+#include "base/NotificationNames.h"
 #include "storage/UserDataManager.h"
 
 #include <QUrl>
@@ -80,6 +80,6 @@ void NetworkRequestInterceptor::renew(const std::function<void(RetryDecision)> &
 
 void NetworkRequestInterceptor::endUnauthorized(const std::function<void(RetryDecision)> &completion)
 {
-    completion(RetryDecision::fail(ApiErros::unauthorization));
+    completion(RetryDecision::fail(BackendError::unauthorization));
     NotificationCenter::instance().post(NotificationName::unauthorized);
 }

@@ -14,7 +14,7 @@ class UserDataManager;
 // with the stored access token (never the detector's request), 5xx replies are sent again after a
 // delay a bounded number of times, and a 401 renews the token pair with the refresh token and sends
 // the request again; 401 replies that arrive during a renewal share it rather than start another.
-// When renewal is impossible the request fails with ApiErros::unauthorization and "Unauthorized" is
+// When renewal is impossible the request fails with BackendError::unauthorization and "Unauthorized" is
 // posted, once per such request.
 class NetworkRequestInterceptor final : public RequestInterceptor
 {

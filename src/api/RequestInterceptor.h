@@ -1,6 +1,6 @@
 #pragma once
 
-#include "api/ApiErros.h"
+#include "api/BackendError.h"
 #include "api/HttpClientError.h"
 
 #include <QNetworkRequest>
@@ -17,7 +17,7 @@ struct RetryDecision final
 
     Kind kind = Kind::doNotRetry;
     std::chrono::milliseconds delay{0};
-    std::variant<std::monostate, ApiErros, HttpClientError> error;
+    std::variant<std::monostate, BackendError, HttpClientError> error;
 
     static RetryDecision doNotRetry() { return {}; }
     static RetryDecision retryNow() { return {Kind::retry, {}, {}}; }
@@ -25,7 +25,7 @@ struct RetryDecision final
     {
         return {Kind::retryWithDelay, delay, {}};
     }
-    static RetryDecision fail(ApiErros error) { return {Kind::doNotRetryWithError, {}, error}; }
+    static RetryDecision fail(BackendError error) { return {Kind::doNotRetryWithError, {}, error}; }
     static RetryDecision fail(HttpClientError error)
     {
         return {Kind::doNotRetryWithError, {}, std::move(error)};

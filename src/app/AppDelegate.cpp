@@ -2,12 +2,12 @@
 
 #include "CustomUI/VelProgressHUD.h"
 #include "NavigationController/VelNavigationController.h"
+#include "WindowController/AlertHelper.h"
 #include "WindowController/MainWindowController.h"
 #include "app/CrashHandler.h"
 #include "app/GlobalVPNService.h"
 #include "app/LauncherSignal.h"
 #include "app/StartupProbe.h"
-#include "diagnostics/AlertHelper.h"
 #include "diagnostics/LogService.h"
 #include "diagnostics/NetworkStatusManager.h"
 #include "resources/Localization.h"

@@ -1,9 +1,9 @@
 #include "ApplicationMain.h"
 
-#include "app/AppConstants.h"
 #include "app/AppDelegate.h"
 #include "app/SingleInstance.h"
 #include "app/TerminationSignalHandler.h"
+#include "base/AppConstants.h"
 #include "resources/Localization.h"
 
 #include <QApplication>

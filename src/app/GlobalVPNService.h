@@ -1,8 +1,8 @@
 #pragma once
 
 #include "api/models/ServerModel.h"
-#include "app/GlobalVPNServiceDelegate.h"
-#include "app/WeakDelegate.h"
+#include "base/WeakDelegate.h"
+#include "vpn/GlobalVPNServiceDelegate.h"
 #include "vpn/VPNHelperDelegate.h"
 
 #include <QList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/NotificationNames.h"
+#include "base/NotificationNames.h"
 
 #include <QDBusConnection>
 #include <QLatin1StringView>

@@ -1,7 +1,7 @@
 #include "app/LoginItem.h"
 
 #include "InstallLayout.h"
-#include "app/AppConstants.h"
+#include "base/AppConstants.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "SingleInstance.h"
 
-#include "app/AppConstants.h"
 #include "app/LauncherSignal.h"
+#include "base/AppConstants.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>

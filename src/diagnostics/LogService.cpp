@@ -1,8 +1,8 @@
 #include "LogService.h"
 
 #include "BuildInfo.h"
-#include "app/NotificationCenter.h"
-#include "app/NotificationNames.h"
+#include "base/NotificationCenter.h"
+#include "base/NotificationNames.h"
 #include "resources/Localization.h"
 
 #include <QDate>
@@ -19,7 +19,8 @@ namespace {
 
 QString timeStamp()
 {
-    return QLocale::system().toString(QDateTime::currentDateTime(), QStringLiteral("ddd, dd/MM/yyyy HH:mm:ss"));
+    return QLocale::system().toString(QDateTime::currentDateTime(),
+                                      QStringLiteral("ddd, dd/MM/yyyy HH:mm:ss"));
 }
 
 QString orUnknown(const QString &text)
@@ -51,8 +52,7 @@ LogService &LogService::instance()
 LogService::LogService(QString directory, BundleVersion version)
     : m_directory(std::move(directory))
     , m_version(std::move(version))
-{
-}
+{}
 
 LogService::~LogService() = default;
 
@@ -96,20 +96,20 @@ QStringList LogService::logs() const
 
 QString LogService::logFilePath() const
 {
-    return m_directory + QLatin1Char('/') + QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy"))
-           + QLatin1Char('.') + m_fileExtension;
+    return m_directory + QLatin1Char('/') + QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy")) +
+           QLatin1Char('.') + m_fileExtension;
 }
 
 QString LogService::versionText() const
 {
-    return QStringLiteral("v") + orUnknown(m_version.shortVersion) + QStringLiteral(" b")
-           + orUnknown(m_version.buildNumber);
+    return QStringLiteral("v") + orUnknown(m_version.shortVersion) + QStringLiteral(" b") +
+           orUnknown(m_version.buildNumber);
 }
 
 void LogService::logApplicationStart()
 {
-    const QString message = QStringLiteral("Application ") + localized(QStringLiteral("app_name"))
-                            + QLatin1Char(' ') + versionText() + QStringLiteral(" started");
+    const QString message = QStringLiteral("Application ") + localized(QStringLiteral("app_name")) +
+                            QLatin1Char(' ') + versionText() + QStringLiteral(" started");
     openLogFile();
     log(message);
 }

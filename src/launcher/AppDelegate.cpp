@@ -1,8 +1,8 @@
 #include "AppDelegate.h"
 
 #include "InstallLayout.h"
-#include "app/AppConstants.h"
 #include "app/LauncherSignal.h"
+#include "base/AppConstants.h"
 
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>

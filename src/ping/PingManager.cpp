@@ -1,10 +1,10 @@
 #include "ping/PingManager.h"
 
-#include "app/NotificationCenter.h"
-#include "app/NotificationNames.h"
+#include "base/NotificationCenter.h"
+#include "base/NotificationNames.h"
 #include "diagnostics/LogService.h"
+#include "ping/SimplePing.h"
 #include "ping/SimplePingClient.h"
-#include "ping/SimplePingNew.h"
 #include "storage/UserPreferences.h"
 
 #include <QCoreApplication>
@@ -229,7 +229,7 @@ void PingManager::startPing(const QString &host, std::chrono::milliseconds bound
 
     const std::shared_ptr<SimplePingClient> &client = SimplePingClient::instance();
     client->setResultCallback(once);
-    const auto pinger = std::make_shared<SimplePingNew>(host);
+    const auto pinger = std::make_shared<SimplePing>(host);
     client->setPingClinet(pinger);
     pinger->setDelegate(client);
     QTimer::singleShot(bound, pinger.get(), [pinger = pinger.get(), once] {

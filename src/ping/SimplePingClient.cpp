@@ -1,6 +1,6 @@
 #include "ping/SimplePingClient.h"
 
-#include "ping/SimplePingNew.h"
+#include "ping/SimplePing.h"
 
 const std::shared_ptr<SimplePingClient> &SimplePingClient::instance()
 {
@@ -21,29 +21,29 @@ void SimplePingClient::report(const std::optional<QString> &milliseconds) const
         m_resultCallback(milliseconds);
 }
 
-void SimplePingClient::didStartWithAddress(SimplePingNew &pinger, const QByteArray &)
+void SimplePingClient::didStartWithAddress(SimplePing &pinger, const QByteArray &)
 {
     pinger.sendPingWithData();
 }
 
-void SimplePingClient::didFailWithError(SimplePingNew &, const SimplePingError &)
+void SimplePingClient::didFailWithError(SimplePing &, const SimplePingError &)
 {
     report(std::nullopt);
 }
 
-void SimplePingClient::didSendPacket(SimplePingNew &, const QByteArray &, quint16)
+void SimplePingClient::didSendPacket(SimplePing &, const QByteArray &, quint16)
 {
     m_dateReference = Clock::now();
 }
 
-void SimplePingClient::didFailToSendPacket(SimplePingNew &pinger, const QByteArray &, quint16,
+void SimplePingClient::didFailToSendPacket(SimplePing &pinger, const QByteArray &, quint16,
                                            const SimplePingError &)
 {
     pinger.stop();
     report(std::nullopt);
 }
 
-void SimplePingClient::didReceivePingResponsePacket(SimplePingNew &pinger, const QByteArray &, quint16)
+void SimplePingClient::didReceivePingResponsePacket(SimplePing &pinger, const QByteArray &, quint16)
 {
     pinger.stop();
     if (!m_dateReference) {
@@ -53,7 +53,7 @@ void SimplePingClient::didReceivePingResponsePacket(SimplePingNew &pinger, const
     report(millisecondsText(Clock::now() - *m_dateReference));
 }
 
-void SimplePingClient::didReceiveUnexpectedPacket(SimplePingNew &pinger, const QByteArray &)
+void SimplePingClient::didReceiveUnexpectedPacket(SimplePing &pinger, const QByteArray &)
 {
     pinger.stop();
     report(std::nullopt);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ping/SimplePingDelegateNew.h"
+#include "ping/SimplePingDelegate.h"
 
 #include <QString>
 
@@ -12,7 +12,7 @@
 // The delegate of the pinger in flight: sends one request as soon as the socket is open and turns the
 // first datagram or failure into one result, the round trip in whole milliseconds as text, or nothing.
 // One instance for the application, used on the main thread only.
-class SimplePingClient final : public SimplePingDelegateNew
+class SimplePingClient final : public SimplePingDelegate
 {
 public:
     using ResultCallback = std::function<void(const std::optional<QString> &milliseconds)>;
@@ -25,26 +25,26 @@ public:
 
     void setResultCallback(ResultCallback callback) { m_resultCallback = std::move(callback); }
     // Keeps the pinger alive while it works; setting the next one releases the previous one.
-    void setPingClinet(std::shared_ptr<SimplePingNew> pinger) { m_pingClinet = std::move(pinger); }
-    const std::shared_ptr<SimplePingNew> &pingClinet() const { return m_pingClinet; }
+    void setPingClinet(std::shared_ptr<SimplePing> pinger) { m_pingClinet = std::move(pinger); }
+    const std::shared_ptr<SimplePing> &pingClinet() const { return m_pingClinet; }
     std::optional<Clock::time_point> dateReference() const { return m_dateReference; }
 
     // A duration as whole milliseconds, rounded as printf's "%.f" rounds.
     static QString millisecondsText(std::chrono::duration<double> elapsed);
 
-    void didStartWithAddress(SimplePingNew &pinger, const QByteArray &address) override;
-    void didFailWithError(SimplePingNew &pinger, const SimplePingError &error) override;
-    void didSendPacket(SimplePingNew &pinger, const QByteArray &packet, quint16 sequenceNumber) override;
-    void didFailToSendPacket(SimplePingNew &pinger, const QByteArray &packet, quint16 sequenceNumber,
+    void didStartWithAddress(SimplePing &pinger, const QByteArray &address) override;
+    void didFailWithError(SimplePing &pinger, const SimplePingError &error) override;
+    void didSendPacket(SimplePing &pinger, const QByteArray &packet, quint16 sequenceNumber) override;
+    void didFailToSendPacket(SimplePing &pinger, const QByteArray &packet, quint16 sequenceNumber,
                              const SimplePingError &error) override;
-    void didReceivePingResponsePacket(SimplePingNew &pinger, const QByteArray &packet,
+    void didReceivePingResponsePacket(SimplePing &pinger, const QByteArray &packet,
                                       quint16 sequenceNumber) override;
-    void didReceiveUnexpectedPacket(SimplePingNew &pinger, const QByteArray &packet) override;
+    void didReceiveUnexpectedPacket(SimplePing &pinger, const QByteArray &packet) override;
 
 private:
     void report(const std::optional<QString> &milliseconds) const;
 
     ResultCallback m_resultCallback;
-    std::shared_ptr<SimplePingNew> m_pingClinet;
+    std::shared_ptr<SimplePing> m_pingClinet;
     std::optional<Clock::time_point> m_dateReference;
 };

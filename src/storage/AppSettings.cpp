@@ -1,6 +1,6 @@
 #include "storage/AppSettings.h"
 
-#include "app/AppConstants.h"
+#include "base/AppConstants.h"
 
 std::unique_ptr<QSettings> AppSettings::open(const QString &filePath)
 {

@@ -1,11 +1,11 @@
 #include "vpn/ServersHelper.h"
 
 #include "api/ServersAPIService.h"
-#include "app/GlobalVPNServiceDelegate.h"
 #include "diagnostics/LogService.h"
 #include "ping/PingManager.h"
 #include "storage/AppSettings.h"
 #include "storage/UserPreferences.h"
+#include "vpn/GlobalVPNServiceDelegate.h"
 #include "vpn/ServerOrdering.h"
 #include "vpn/VPNHelperDelegate.h"
 

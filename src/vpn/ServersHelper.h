@@ -4,7 +4,7 @@
 #include "api/models/ConnectionConfigResponseModel.h"
 #include "api/models/ServerConfigModel.h"
 #include "api/models/ServerModel.h"
-#include "app/WeakDelegate.h"
+#include "base/WeakDelegate.h"
 #include "vpn/ServersHelperDelegate.h"
 
 #include <QList>

@@ -2,17 +2,17 @@
 
 #include "api/DebugTrace.h"
 #include "api/ServersAPIService.h"
-#include "app/GlobalVPNServiceDelegate.h"
-#include "app/NotificationCenter.h"
-#include "app/NotificationNames.h"
+#include "base/NotificationCenter.h"
+#include "base/NotificationNames.h"
 #include "diagnostics/AlertPresenter.h"
 #include "diagnostics/LogService.h"
 #include "resources/Localization.h"
 #include "storage/UserPreferences.h"
+#include "vpn/GlobalVPNServiceDelegate.h"
 #include "vpn/ServersHelper.h"
 #include "vpn/TunnelManager.h"
-#include "vpn/VPNManagerTunnel.h"
 #include "vpn/VPNSettings.h"
+#include "vpn/vici/VPNManagerTunnel.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -97,6 +97,12 @@ void VPNHelper::didReceiveStatus(VPNManagerStatus status)
 {
     log(QStringLiteral("received status from VPNManager - ") + statusName(status));
     recordStatus(status);
+}
+
+void VPNHelper::didFailToConnect(const TunnelFailure &failure)
+{
+    log(failure.logLine());
+    showAlert(localized(failure.textKey()), [](AlertResponse) {});
 }
 
 void VPNHelper::recordStatus(VPNManagerStatus status)

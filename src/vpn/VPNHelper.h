@@ -2,7 +2,7 @@
 
 #include "api/models/ServerConfigModel.h"
 #include "api/models/ServerModel.h"
-#include "app/WeakDelegate.h"
+#include "base/WeakDelegate.h"
 #include "vpn/ServersHelperDelegate.h"
 #include "vpn/VPNHelperDelegate.h"
 #include "vpn/VPNManagerDelegate.h"
@@ -50,6 +50,8 @@ public:
     void toggleConnection();
 
     void didReceiveStatus(VPNManagerStatus status) override;
+    // Logs the failure and tells the user why the tunnel is not up.
+    void didFailToConnect(const TunnelFailure &failure) override;
     void didFetchServers() override;
 
     void setRetryDelay(std::chrono::milliseconds delay) { m_retryDelay = delay; }

@@ -1,14 +1,17 @@
 #pragma once
 
+#include "vpn/TunnelFailure.h"
 #include "vpn/VPNManagerStatus.h"
 
 #include <QtGlobal>
 
-// Told by the tunnel manager of every tunnel status change it can map (the orchestrator).
+// Told by the tunnel manager of every tunnel status change it can map, and of every failure the user
+// must hear of (the orchestrator).
 class VPNManagerDelegate
 {
 public:
     virtual void didReceiveStatus(VPNManagerStatus status) = 0;
+    virtual void didFailToConnect(const TunnelFailure &failure) = 0;
 
 protected:
     VPNManagerDelegate() = default;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vpn/ViciMessage.h"
+#include "vpn/vici/ViciMessage.h"
 
 #include <QByteArray>
 #include <QList>

@@ -2,7 +2,7 @@
 #include "CustomUI/ConnectionProgressView.h"
 #include "CustomUI/FillView.h"
 #include "CustomUI/ImageView.h"
-#include "CustomUI/ProgrssBar.h"
+#include "CustomUI/ProgressBar.h"
 #include "CustomUI/RemoteImageSource.h"
 #include "CustomUI/SelectLocationButton.h"
 #include "CustomUI/SignalView.h"
@@ -176,8 +176,8 @@ void TestConnectionControls::pillAtCreation()
     pill.show();
     QCOMPARE(pill.state(), ConnectionProgressViewState::unsecured);
     QCOMPARE(pill.fillOffset(), -21.0);
-    QCOMPARE(pill.animateVew()->geometry(), QRect(-21, 0, 429, 42));
-    QCOMPARE(pill.animateVew()->color(), NamedColors::color(u"BackgroundLightRed"));
+    QCOMPARE(pill.animateView()->geometry(), QRect(-21, 0, 429, 42));
+    QCOMPARE(pill.animateView()->color(), NamedColors::color(u"BackgroundLightRed"));
     QCOMPARE(pill.stateLabel()->text(), statusText("text_unsecured"));
     QCOMPARE(pill.lockImageView()->imageName(), QStringLiteral("lock_open_icon"));
     QCOMPARE(pill.lockImageView()->geometry().right() + 1, pill.stateLabel()->geometry().left());
@@ -224,13 +224,13 @@ void TestConnectionControls::pillStates()
     QCOMPARE(pill.state(), state);
     QVERIFY(pill.isRunAnimation());
     QCOMPARE(pill.fillOffset(), start);
-    QCOMPARE(pill.animateVew()->color(), NamedColors::color(colour));
+    QCOMPARE(pill.animateView()->color(), NamedColors::color(colour));
     QCOMPARE(pill.stateLabel()->text(), text);
     QCOMPARE(pill.lockImageView()->imageName(), lock);
 
     QTRY_VERIFY(!pill.isRunAnimation());
     QCOMPARE(pill.fillOffset(), end);
-    QCOMPARE(pill.animateVew()->geometry(), QRect(qRound(end), 0, 429, 42));
+    QCOMPARE(pill.animateView()->geometry(), QRect(qRound(end), 0, 429, 42));
 }
 
 void TestConnectionControls::pillSecureTwiceReplaysFromLeft()
@@ -264,7 +264,7 @@ void TestConnectionControls::pillNewStateStopsRunningSlide()
 
 void TestConnectionControls::barFillFollowsValue()
 {
-    ProgrssBar bar;
+    ProgressBar bar;
     bar.resize(100, 6);
     bar.show();
     QCOMPARE(bar.progresView()->width(), 0);

@@ -1,10 +1,10 @@
 #include "CustomUI/ClickableTableView.h"
 #include "CustomUI/ConnectButton.h"
 #include "CustomUI/ConnectionProgressView.h"
-#include "CustomUI/EditableNSTextField.h"
+#include "CustomUI/EditableTextField.h"
 #include "CustomUI/FillView.h"
 #include "CustomUI/ImageView.h"
-#include "CustomUI/ProgrssBar.h"
+#include "CustomUI/ProgressBar.h"
 #include "CustomUI/RemoteImageSource.h"
 #include "CustomUI/SegmentedControl.h"
 #include "CustomUI/SelectLocationButton.h"
@@ -172,7 +172,7 @@ void TestControlGallery::renderEveryControlInEveryState()
     }
 
     // Signal levels and the progress bar.
-    QWidget *levels = board.card(QStringLiteral("SignalView · ProgrssBar"), 70);
+    QWidget *levels = board.card(QStringLiteral("SignalView · ProgressBar"), 70);
     const QStringList levelNames = {QStringLiteral("none"), QStringLiteral("weak"), QStringLiteral("fair"),
                                     QStringLiteral("good"), QStringLiteral("excellent")};
     for (int level = 0; level < 5; ++level) {
@@ -181,17 +181,17 @@ void TestControlGallery::renderEveryControlInEveryState()
         signal->setSignalLevel(SignalLevelType(level));
         Board::note(levels, levelNames.at(level), signal->geometry());
     }
-    QList<ProgrssBar *> bars;
+    QList<ProgressBar *> bars;
     for (int i = 0; i < 3; ++i) {
-        auto *bar = new ProgrssBar(levels);
+        auto *bar = new ProgressBar(levels);
         bar->setGeometry(330 + i * 90, 24, 70, 6);
         Board::note(levels, QStringLiteral("%1 %").arg(i * 50), bar->geometry().adjusted(0, 0, 0, 6));
         bars.append(bar);
     }
 
     // The code field and the clickable table.
-    QWidget *fields = board.card(QStringLiteral("EditableNSTextField · ClickableTableView"), 130);
-    auto *field = new EditableNSTextField(fields);
+    QWidget *fields = board.card(QStringLiteral("EditableTextField · ClickableTableView"), 130);
+    auto *field = new EditableTextField(fields);
     field->setFrame(false);
     field->setAlignment(Qt::AlignCenter);
     field->setFont(FontBook::shared().font(QStringLiteral("Lato-Bold"), 20));

@@ -1,7 +1,7 @@
 #include "CustomUI/ClickableTableView.h"
-#include "CustomUI/EditableNSTextField.h"
+#include "CustomUI/ClickableTableViewDelegate.h"
+#include "CustomUI/EditableTextField.h"
 #include "CustomUI/FillView.h"
-#include "CustomUI/NSTableViewClickableDelegate.h"
 #include "CustomUI/SignalView.h"
 #include "CustomUI/TopCardView.h"
 #include "resources/NamedColors.h"
@@ -19,7 +19,7 @@ Q_DECLARE_METATYPE(TopCardView::Shadow)
 
 namespace {
 
-class RecordingDelegate final : public QObject, public NSTableViewClickableDelegate
+class RecordingDelegate final : public QObject, public ClickableTableViewDelegate
 {
 public:
     void didClickRow(ClickableTableView *tableView, int row) override { clicks.append({tableView, row}); }
@@ -142,7 +142,7 @@ void TestSmallViews::signalGoodThenNone()
 void TestSmallViews::editingShortcuts()
 {
     QWidget window;
-    auto *field = new EditableNSTextField(&window);
+    auto *field = new EditableTextField(&window);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     field->setFocus();
@@ -193,10 +193,10 @@ void TestSmallViews::nonMatchingModifiersAreNotShortcuts()
     QFETCH(int, key);
     QFETCH(Qt::KeyboardModifiers, modifiers);
     QKeyEvent event(QEvent::KeyPress, key, modifiers);
-    QVERIFY(!EditableNSTextField::editActionFor(event));
+    QVERIFY(!EditableTextField::editActionFor(event));
 
     QWidget window;
-    auto *field = new EditableNSTextField(&window);
+    auto *field = new EditableTextField(&window);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     field->setFocus();
@@ -220,7 +220,7 @@ void TestSmallViews::shortcutsWinOverWindowShortcuts()
     selectEverything.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
     window.addAction(&selectEverything);
     QSignalSpy stolen(&selectEverything, &QAction::triggered);
-    auto *field = new EditableNSTextField(&window);
+    auto *field = new EditableTextField(&window);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     field->setFocus();

@@ -180,7 +180,7 @@ void TestLaunchScreen::replacedLaunchScreenRoutesNowhere()
     bool answered = false;
     AuthService::shared().verifyCode(
         code, [&answered](const CodeResponseModel &) { answered = true; },
-        [&answered](ApiErros) { answered = true; });
+        [&answered](BackendError) { answered = true; });
     QTRY_VERIFY_WITH_TIMEOUT(answered, routingBoundMs);
     QCoreApplication::processEvents();
     QCOMPARE(window.depth(), 1);
@@ -191,7 +191,7 @@ void TestLaunchScreen::replacedLaunchScreenRoutesNowhere()
 void TestLaunchScreen::pitchColoursItsWord()
 {
     const LaunchView view;
-    const AttributedLabel *pitch = view.webSecurilyLabel();
+    const AttributedLabel *pitch = view.webSecurelyLabel();
     const qsizetype word = pitch->text().indexOf(QStringLiteral("securely"));
     QVERIFY(word > 0);
     QCOMPARE(pitch->colorAt(word), NamedColors::color(u"FontBlue"));

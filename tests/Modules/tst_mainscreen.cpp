@@ -3,7 +3,7 @@
 #include "CustomUI/ConnectionProgressView.h"
 #include "CustomUI/IconButton.h"
 #include "CustomUI/ImageView.h"
-#include "CustomUI/ProgrssBar.h"
+#include "CustomUI/ProgressBar.h"
 #include "CustomUI/SelectLocationButton.h"
 #include "CustomUI/VelProgressHUD.h"
 #include "FakeTunnelManager.h"
@@ -12,10 +12,10 @@
 #include "Modules/MainScreen/MainView/MainViewController.h"
 #include "SandboxBackend.h"
 #include "ScreenTestWindow.h"
+#include "WindowController/AlertHelper.h"
 #include "api/AuthService.h"
 #include "app/GlobalVPNService.h"
-#include "app/NotificationCenter.h"
-#include "diagnostics/AlertHelper.h"
+#include "base/NotificationCenter.h"
 #include "resources/Localization.h"
 #include "storage/UserDataManager.h"
 #include "vpn/VPNHelper.h"
@@ -163,7 +163,7 @@ bool TestMainScreen::open()
 void TestMainScreen::settle(VPNManagerStatus status)
 {
     ConnectButton *button = view()->connectButton();
-    const ProgrssBar *bar = view()->prgressBar();
+    const ProgressBar *bar = view()->prgressBar();
     QTRY_VERIFY(!view()->progressView()->isRunAnimation());
     switch (status) {
     case VPNManagerStatus::connected:
@@ -253,7 +253,7 @@ void TestMainScreen::statusDrivesButtonPillAndBar()
         m_screen->vpnStatusDidChange(earlier);
         settle(earlier);
     }
-    ProgrssBar *bar = view()->prgressBar();
+    ProgressBar *bar = view()->prgressBar();
     QLabel *barLabel = view()->progressBarLabel();
 
     m_screen->vpnStatusDidChange(status);

@@ -136,20 +136,20 @@ void TestQRScreen::sheetIsASquare40NarrowerThanTheWindow()
     QVERIFY(QTest::qWaitForWindowExposed(sheet.data()));
     QCOMPARE(sheet->windowModality(), Qt::WindowModal);
     QCOMPARE(sheet->size(), QSize(347, 347));
-    ImageView *imageView = sheet->mainVew()->QRImageView();
+    ImageView *imageView = sheet->mainView()->QRImageView();
     QCOMPARE(imageView->geometry(), QRect(20, 20, 307, 307));
     QTRY_VERIFY(imageView->hasImage());
     const QImage shown = imageView->pixmap().toImage();
     QCOMPARE(shown.size(), QSize(307, 307) * imageView->devicePixelRatioF());
     QCOMPARE(decode(shown), QStringList{u"ULVEX-DEMO-2026"_s});
-    const IconButton *close = sheet->mainVew()->closeButton();
+    const IconButton *close = sheet->mainView()->closeButton();
     QCOMPARE(close->geometry().topRight(), QPoint(347 - 10 - 1, 10));
 
     const QString directory = qEnvironmentVariable("ULVEX_SCREENSHOT_DIR");
     if (!directory.isEmpty())
         QVERIFY(sheet->grab().save(directory + u"/qr-sheet.png"_s));
 
-    sheet->mainVew()->closeButton()->click();
+    sheet->mainView()->closeButton()->click();
     QTRY_VERIFY(sheet.isNull());
 }
 
@@ -164,8 +164,8 @@ void TestQRScreen::sheetWithoutCodeOpensAndCloses()
     sheet->present();
     QVERIFY(QTest::qWaitForWindowExposed(sheet.data()));
     QCoreApplication::processEvents();
-    QVERIFY(!sheet->mainVew()->QRImageView()->hasImage());
-    sheet->mainVew()->closeButton()->click();
+    QVERIFY(!sheet->mainView()->QRImageView()->hasImage());
+    sheet->mainView()->closeButton()->click();
     QTRY_VERIFY(sheet.isNull());
 }
 

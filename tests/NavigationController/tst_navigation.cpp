@@ -1,8 +1,8 @@
 #include "AnimationClock.h"
 #include "NavigationController/VelNavigationController.h"
 #include "NavigationController/VelViewController.h"
-#include "app/NotificationCenter.h"
-#include "app/NotificationNames.h"
+#include "base/NotificationCenter.h"
+#include "base/NotificationNames.h"
 #include "storage/UserDataManager.h"
 
 #include <QApplication>

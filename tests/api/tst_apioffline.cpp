@@ -57,16 +57,16 @@ void TestApiOffline::cleanupTestCase()
 void TestApiOffline::verifyCodeHasNoReply()
 {
     int calls = 0;
-    std::optional<ApiErros> error;
+    std::optional<BackendError> error;
     AuthService::shared().verifyCode(
         QStringLiteral("ULVEX-DEMO-2026"), [&](const CodeResponseModel &) { ++calls; },
-        [&](ApiErros failure) {
+        [&](BackendError failure) {
             ++calls;
             error = failure;
             QVERIFY(ApiTest::onMainThread());
         });
     QTRY_VERIFY_WITH_TIMEOUT(error.has_value(), 10'000);
-    QCOMPARE(*error, ApiErros::responseIsNil);
+    QCOMPARE(*error, BackendError::responseIsNil);
     QCOMPARE(calls, 1);
 }
 

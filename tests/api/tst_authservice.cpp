@@ -109,32 +109,32 @@ void TestAuthService::verifyCode_data()
     QTest::addColumn<QJsonObject>("fault");
     QTest::addColumn<bool>("succeeds");
     QTest::addColumn<bool>("isActive");
-    QTest::addColumn<ApiErros>("expectedError");
+    QTest::addColumn<BackendError>("expectedError");
 
     const QJsonObject none;
     const QString validRecord = QStringLiteral(
         R"({"data":{"id":1,"key":"ULVEX-DEMO-2026","is_active":true,"active_till":"2030-01-01T00:00:00.000+0000",)"
         R"("can_activate":true}})");
-    QTest::newRow("active code") << demoCode << none << true << true << ApiErros::unknown;
+    QTest::newRow("active code") << demoCode << none << true << true << BackendError::unknown;
     QTest::newRow("inactive code") << QStringLiteral("ULVEX-INACTIVE") << none << true << false
-                                   << ApiErros::unknown;
+                                   << BackendError::unknown;
     QTest::newRow("expired code") << QStringLiteral("ULVEX-EXPIRED") << none << true << false
-                                  << ApiErros::unknown;
+                                  << BackendError::unknown;
     QTest::newRow("unknown code") << QStringLiteral("NO-SUCH-CODE") << none << false << false
-                                  << ApiErros::responseCodeNotSuccess;
+                                  << BackendError::responseCodeNotSuccess;
     QTest::newRow("404 with a valid record")
         << demoCode << ApiTest::fault(retrievePath(demoCode), 404, validRecord) << false << false
-        << ApiErros::responseCodeNotSuccess;
+        << BackendError::responseCodeNotSuccess;
     QTest::newRow("500 is not retried")
         << demoCode << ApiTest::fault(retrievePath(demoCode), 500, validRecord) << false << false
-        << ApiErros::responseCodeNotSuccess;
+        << BackendError::responseCodeNotSuccess;
     QTest::newRow("200 that does not decode")
         << demoCode << ApiTest::fault(retrievePath(demoCode), 200, QStringLiteral("<html>")) << false << false
-        << ApiErros::responseIsNil;
+        << BackendError::responseIsNil;
     QTest::newRow("dropped connection")
         << demoCode
         << QJsonObject{{QStringLiteral("path"), retrievePath(demoCode)}, {QStringLiteral("drop"), true}}
-        << false << false << ApiErros::responseIsNil;
+        << false << false << BackendError::responseIsNil;
 }
 
 void TestAuthService::verifyCode()
@@ -143,12 +143,12 @@ void TestAuthService::verifyCode()
     QFETCH(QJsonObject, fault);
     QFETCH(bool, succeeds);
     QFETCH(bool, isActive);
-    QFETCH(ApiErros, expectedError);
+    QFETCH(BackendError, expectedError);
     if (!fault.isEmpty()) {
         QVERIFY(m_backend.addFault(fault));
     }
 
-    Outcome<CodeResponseModel, ApiErros> outcome;
+    Outcome<CodeResponseModel, BackendError> outcome;
     AuthService::shared().verifyCode(code, outcome.successHandler(), outcome.failureHandler());
     QTRY_COMPARE_WITH_TIMEOUT(outcome.calls(), 1, 10'000);
 
@@ -187,20 +187,20 @@ void TestAuthService::unsafeCodeStaysOneSegment()
 {
     QFETCH(QString, code);
     QFETCH(QString, sentPath);
-    std::optional<ApiErros> error;
+    std::optional<BackendError> error;
     AuthService::shared().verifyCode(
         code, [](const CodeResponseModel &) { QFAIL("no such code exists"); },
-        [&](ApiErros failure) { error = failure; });
+        [&](BackendError failure) { error = failure; });
     QTRY_VERIFY_WITH_TIMEOUT(error.has_value(), 10'000);
 
     const QJsonArray sent = m_backend.requests();
     if (sentPath.isEmpty()) {
-        QCOMPARE(*error, ApiErros::responseIsNil);
+        QCOMPARE(*error, BackendError::responseIsNil);
         QVERIFY(sent.isEmpty());
         return;
     }
     // The backend saw one unknown code in the code's segment, no query and no other path.
-    QCOMPARE(*error, ApiErros::responseCodeNotSuccess);
+    QCOMPARE(*error, BackendError::responseCodeNotSuccess);
     QCOMPARE(sent.size(), 1);
     QCOMPARE(sent.first().toObject().value(QLatin1StringView("path")).toString(), sentPath);
     QCOMPARE(sent.first().toObject().value(QLatin1StringView("query")).toString(), QString());
@@ -315,7 +315,7 @@ void TestAuthService::callFromWorkerThreadAnswersOnMainThread()
     std::unique_ptr<QThread> worker(QThread::create([&] {
         AuthService::shared().verifyCode(
             demoCode, [&](const CodeResponseModel &) { answeredOnMainThread = ApiTest::onMainThread(); },
-            [&](ApiErros) { answeredOnMainThread = ApiTest::onMainThread(); });
+            [&](BackendError) { answeredOnMainThread = ApiTest::onMainThread(); });
     }));
     worker->start();
     QVERIFY(worker->wait(10'000));

@@ -10,7 +10,7 @@
 #include "api/InfoService.h"
 #include "api/NetworkRequestInterceptor.h"
 #include "api/ServersAPIService.h"
-#include "app/NotificationCenter.h"
+#include "base/NotificationCenter.h"
 #include "diagnostics/LogService.h"
 #include "storage/UserDataManager.h"
 
@@ -90,10 +90,10 @@ std::optional<ConnectionConfigResponseModel> TestBackendConversation::connection
 void TestBackendConversation::fullConversation()
 {
     // 1. The login screen checks the code.
-    Result<CodeResponseModel, ApiErros> record;
+    Result<CodeResponseModel, BackendError> record;
     AuthService::shared().verifyCode(
         demoCode, [&](const CodeResponseModel &model) { record.value = model; },
-        [&](ApiErros error) { record.error = error; });
+        [&](BackendError error) { record.error = error; });
     QTRY_VERIFY_WITH_TIMEOUT(record.done(), 10'000);
     QVERIFY(record.value && record.value->isActive);
     UserDataManager::shared().setCodeData(record.value);

@@ -135,7 +135,7 @@ void TestInfoService::detectLocation()
     } else if (transportFailure) {
         QVERIFY(outcome.error->transportError() != nullptr);
     } else {
-        QCOMPARE(*outcome.error->apiErros(), ApiErros::responseIsNil);
+        QCOMPARE(*outcome.error->backendError(), BackendError::responseIsNil);
     }
     // Sent once: no retries and no renewal on this request.
     QCOMPARE(m_backend.requests().size(), 1);

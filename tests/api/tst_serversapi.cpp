@@ -10,8 +10,8 @@
 #include "api/NetworkHelper.h"
 #include "api/NetworkRequestInterceptor.h"
 #include "api/ServersAPIService.h"
-#include "app/NotificationCenter.h"
-#include "app/NotificationNames.h"
+#include "base/NotificationCenter.h"
+#include "base/NotificationNames.h"
 #include "resources/Localization.h"
 #include "storage/UserDataManager.h"
 
@@ -654,10 +654,10 @@ void TestServersApi::mapToNetworkError_data()
                HttpClientError::sessionTaskFailed(TransportError{QNetworkReply::TimeoutError, QString()}))
         << NetworkError::unknown;
     QTest::newRow("retry failure") << std::make_shared<ApiError>(HttpClientError::retryFailed(
-                                          ApiErros::unauthorization,
+                                          BackendError::unauthorization,
                                           HttpClientError::unacceptableStatusCode(401)))
                                    << NetworkError::unknown;
-    QTest::newRow("API outcome") << std::make_shared<ApiError>(ApiErros::responseIsNil)
+    QTest::newRow("API outcome") << std::make_shared<ApiError>(BackendError::responseIsNil)
                                  << NetworkError::unknown;
     QTest::newRow("no error") << std::shared_ptr<ApiError>() << NetworkError::unknown;
 }

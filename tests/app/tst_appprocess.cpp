@@ -5,8 +5,8 @@
 // The tray's quit item is chosen over D-Bus, as a panel does: this test is the session's
 // StatusNotifier host, and the client exports its menu there (the client runs on Xvfb for that).
 
-#include "app/AppConstants.h"
 #include "app/LauncherSignal.h"
+#include "base/AppConstants.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>

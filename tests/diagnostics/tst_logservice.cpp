@@ -1,5 +1,5 @@
 #include "TestSupport.h"
-#include "app/NotificationCenter.h"
+#include "base/NotificationCenter.h"
 #include "diagnostics/LogService.h"
 
 #include <QDate>
@@ -117,8 +117,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("shortVersion");
         QTest::addColumn<QString>("buildNumber");
         QTest::addColumn<QString>("versionText");
-        QTest::newRow("no short version") << QString() << QStringLiteral("7") << QStringLiteral("vUnknown b7");
-        QTest::newRow("no build number") << QStringLiteral("2.0") << QString() << QStringLiteral("v2.0 bUnknown");
+        QTest::newRow("no short version")
+            << QString() << QStringLiteral("7") << QStringLiteral("vUnknown b7");
+        QTest::newRow("no build number")
+            << QStringLiteral("2.0") << QString() << QStringLiteral("v2.0 bUnknown");
         QTest::newRow("neither") << QString() << QString() << QStringLiteral("vUnknown bUnknown");
     }
 
@@ -129,14 +131,15 @@ private Q_SLOTS:
         QFETCH(QString, versionText);
         LogService service(m_dir.path(), {shortVersion, buildNumber});
         service.logApplicationStart();
-        QVERIFY(service.logs().constLast().endsWith(QStringLiteral(" Ulvex VPN ") + versionText
-                                                    + QStringLiteral(" started\n")));
+        QVERIFY(service.logs().constLast().endsWith(QStringLiteral(" Ulvex VPN ") + versionText +
+                                                    QStringLiteral(" started\n")));
     }
 
     void buildVersionComesFromTheProject()
     {
         const LogService::BundleVersion version = LogService::buildVersion();
-        QVERIFY(QRegularExpression(QStringLiteral(R"(^\d+\.\d+\.\d+$)")).match(version.shortVersion).hasMatch());
+        QVERIFY(
+            QRegularExpression(QStringLiteral(R"(^\d+\.\d+\.\d+$)")).match(version.shortVersion).hasMatch());
         QVERIFY(!version.buildNumber.isEmpty());
     }
 

@@ -1,6 +1,6 @@
 #include "MainWindowTesting.h"
+#include "WindowController/AlertHelper.h"
 #include "WindowController/MainWindowRegistry.h"
-#include "diagnostics/AlertHelper.h"
 #include "diagnostics/NetworkStatusManager.h"
 
 #include <QAbstractButton>

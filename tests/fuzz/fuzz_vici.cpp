@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes to the control-socket decoders as the daemon's socket would: through the
 // segment reader, then the packet and message decoders. Whatever decodes must encode again and
 // decode to the same tree.
-#include "vpn/ViciCodec.h"
-#include "vpn/ViciFrameReader.h"
+#include "vpn/vici/ViciCodec.h"
+#include "vpn/vici/ViciFrameReader.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,8 +2,8 @@
 // client does, records that it ran, and posts "killLauncherApp" with the client's own code.
 // ULVEX_FAKE_CLIENT_MARKER names the record (pid, then this executable's path).
 // With ULVEX_FAKE_CLIENT_MODE=silent it posts nothing and runs until it is ended (at most a minute).
-#include "app/AppConstants.h"
 #include "app/LauncherSignal.h"
+#include "base/AppConstants.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>

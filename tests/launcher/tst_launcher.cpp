@@ -1,9 +1,9 @@
 #include "DesktopEntry.h"
 #include "InstallLayout.h"
 #include "TestSupport.h"
-#include "app/AppConstants.h"
 #include "app/LauncherSignal.h"
 #include "app/LoginItem.h"
+#include "base/AppConstants.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>

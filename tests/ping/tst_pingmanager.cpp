@@ -1,10 +1,10 @@
 #include "PingTestSupport.h"
-#include "app/NotificationCenter.h"
+#include "base/NotificationCenter.h"
 #include "diagnostics/LogService.h"
 #include "ping/IcmpPacket.h"
 #include "ping/PingManager.h"
+#include "ping/SimplePing.h"
 #include "ping/SimplePingClient.h"
-#include "ping/SimplePingNew.h"
 #include "storage/UserPreferences.h"
 
 #include <QCoreApplication>
@@ -409,7 +409,7 @@ int runChild(int argc, char **argv)
     manager.pingAllServersInBackground();
 
     const auto runStarted = [] {
-        const std::shared_ptr<SimplePingNew> &pinger = SimplePingClient::instance()->pingClinet();
+        const std::shared_ptr<SimplePing> &pinger = SimplePingClient::instance()->pingClinet();
         return pinger && pinger->nextSequenceNumber() == 1;
     };
     if (!QTest::qWaitFor(runStarted, 10000))

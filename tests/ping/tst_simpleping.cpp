@@ -1,7 +1,7 @@
 #include "PingTestSupport.h"
 #include "ping/IcmpPacket.h"
-#include "ping/SimplePingDelegateNew.h"
-#include "ping/SimplePingNew.h"
+#include "ping/SimplePing.h"
+#include "ping/SimplePingDelegate.h"
 
 #include <QFile>
 #include <QTest>
@@ -14,7 +14,7 @@ namespace {
 constexpr int waitBoundMs = 5000;
 
 // Records every callback in order.
-class RecordingDelegate final : public SimplePingDelegateNew
+class RecordingDelegate final : public SimplePingDelegate
 {
 public:
     struct Event
@@ -29,34 +29,33 @@ public:
     // Set to make didStartWithAddress send the first request at once.
     bool sendOnStart = false;
     // Set to drop the last reference to the pinger inside the reply callback.
-    std::shared_ptr<SimplePingNew> heldPinger;
+    std::shared_ptr<SimplePing> heldPinger;
 
-    void didStartWithAddress(SimplePingNew &pinger, const QByteArray &address) override
+    void didStartWithAddress(SimplePing &pinger, const QByteArray &address) override
     {
         events.append({QStringLiteral("start"), address, 0, {}});
         if (sendOnStart)
             pinger.sendPingWithData();
     }
-    void didFailWithError(SimplePingNew &, const SimplePingError &error) override
+    void didFailWithError(SimplePing &, const SimplePingError &error) override
     {
         events.append({QStringLiteral("fail"), {}, 0, error});
     }
-    void didSendPacket(SimplePingNew &, const QByteArray &packet, quint16 sequenceNumber) override
+    void didSendPacket(SimplePing &, const QByteArray &packet, quint16 sequenceNumber) override
     {
         events.append({QStringLiteral("sent"), packet, sequenceNumber, {}});
     }
-    void didFailToSendPacket(SimplePingNew &, const QByteArray &packet, quint16 sequenceNumber,
+    void didFailToSendPacket(SimplePing &, const QByteArray &packet, quint16 sequenceNumber,
                              const SimplePingError &error) override
     {
         events.append({QStringLiteral("sendFailed"), packet, sequenceNumber, error});
     }
-    void didReceivePingResponsePacket(SimplePingNew &, const QByteArray &packet,
-                                      quint16 sequenceNumber) override
+    void didReceivePingResponsePacket(SimplePing &, const QByteArray &packet, quint16 sequenceNumber) override
     {
         events.append({QStringLiteral("reply"), packet, sequenceNumber, {}});
         heldPinger.reset();
     }
-    void didReceiveUnexpectedPacket(SimplePingNew &, const QByteArray &packet) override
+    void didReceiveUnexpectedPacket(SimplePing &, const QByteArray &packet) override
     {
         events.append({QStringLiteral("unexpected"), packet, 0, {}});
     }
@@ -117,7 +116,7 @@ void TestSimplePing::pingsLoopback()
 
     const auto delegate = std::make_shared<RecordingDelegate>();
     delegate->sendOnStart = true;
-    const auto pinger = std::make_shared<SimplePingNew>(host);
+    const auto pinger = std::make_shared<SimplePing>(host);
     pinger->setDelegate(delegate);
     pinger->start();
     QVERIFY(pinger->isResolving());
@@ -144,8 +143,8 @@ void TestSimplePing::delegateMayReleaseThePingerInACallback()
 
     const auto delegate = std::make_shared<RecordingDelegate>();
     delegate->sendOnStart = true;
-    delegate->heldPinger = std::make_shared<SimplePingNew>(QStringLiteral("127.0.0.1"));
-    const std::weak_ptr<SimplePingNew> pinger = delegate->heldPinger;
+    delegate->heldPinger = std::make_shared<SimplePing>(QStringLiteral("127.0.0.1"));
+    const std::weak_ptr<SimplePing> pinger = delegate->heldPinger;
     delegate->heldPinger->setDelegate(delegate);
     delegate->heldPinger->start();
 
@@ -169,7 +168,7 @@ void TestSimplePing::reportsForeignDatagramUnchanged()
         QSKIP("needs a raw socket in a private network namespace (tests/ping/run-in-netns.sh)");
 
     const auto delegate = std::make_shared<RecordingDelegate>();
-    const auto pinger = std::make_shared<SimplePingNew>(host);
+    const auto pinger = std::make_shared<SimplePing>(host);
     pinger->setDelegate(delegate);
     pinger->start();
     QTRY_VERIFY_WITH_TIMEOUT(delegate->has(QStringLiteral("start")), waitBoundMs);
@@ -190,19 +189,18 @@ void TestSimplePing::reportsForeignDatagramUnchanged()
 void TestSimplePing::hostWithoutAcceptableAddressIsNotFound_data()
 {
     QTest::addColumn<QString>("host");
-    QTest::addColumn<SimplePingNew::AddressStyle>("style");
-    QTest::newRow("IPv6 only, IPv4 host")
-        << QStringLiteral("127.0.0.1") << SimplePingNew::AddressStyle::icmpV6;
-    QTest::newRow("IPv4 only, IPv6 host") << QStringLiteral("::1") << SimplePingNew::AddressStyle::icmpV4;
+    QTest::addColumn<SimplePing::AddressStyle>("style");
+    QTest::newRow("IPv6 only, IPv4 host") << QStringLiteral("127.0.0.1") << SimplePing::AddressStyle::icmpV6;
+    QTest::newRow("IPv4 only, IPv6 host") << QStringLiteral("::1") << SimplePing::AddressStyle::icmpV4;
 }
 
 void TestSimplePing::hostWithoutAcceptableAddressIsNotFound()
 {
     QFETCH(QString, host);
-    QFETCH(SimplePingNew::AddressStyle, style);
+    QFETCH(SimplePing::AddressStyle, style);
 
     const auto delegate = std::make_shared<RecordingDelegate>();
-    const auto pinger = std::make_shared<SimplePingNew>(host);
+    const auto pinger = std::make_shared<SimplePing>(host);
     pinger->setDelegate(delegate);
     pinger->setAddressStyle(style);
     pinger->start();
@@ -229,7 +227,7 @@ void TestSimplePing::unresolvableHostFails()
         QSKIP("resolving an unknown name needs a private network namespace (tests/ping/run-in-netns.sh)");
 
     const auto delegate = std::make_shared<RecordingDelegate>();
-    const auto pinger = std::make_shared<SimplePingNew>(host);
+    const auto pinger = std::make_shared<SimplePing>(host);
     pinger->setDelegate(delegate);
     pinger->start();
 
@@ -261,7 +259,7 @@ void TestSimplePing::refusedSocketIsAFailure()
     }
 
     const auto delegate = std::make_shared<RecordingDelegate>();
-    const auto pinger = std::make_shared<SimplePingNew>(QStringLiteral("127.0.0.1"));
+    const auto pinger = std::make_shared<SimplePing>(QStringLiteral("127.0.0.1"));
     pinger->setDelegate(delegate);
     pinger->start();
 
@@ -280,7 +278,7 @@ void TestSimplePing::unroutableSendFailsButKeepsRunning()
     const auto delegate = std::make_shared<RecordingDelegate>();
     delegate->sendOnStart = true;
     // No route leads to 203.0.113.0/24 in the test namespace.
-    const auto pinger = std::make_shared<SimplePingNew>(QStringLiteral("203.0.113.9"));
+    const auto pinger = std::make_shared<SimplePing>(QStringLiteral("203.0.113.9"));
     pinger->setDelegate(delegate);
     pinger->start();
 
@@ -300,7 +298,7 @@ void TestSimplePing::sequenceCounterWrapsAfter65536Sends()
 
     const auto delegate = std::make_shared<RecordingDelegate>();
     // Requests to an address that never answers, so no reply competes with the sends.
-    const auto pinger = std::make_shared<SimplePingNew>(QStringLiteral("192.0.2.1"));
+    const auto pinger = std::make_shared<SimplePing>(QStringLiteral("192.0.2.1"));
     pinger->setDelegate(delegate);
     pinger->start();
     QTRY_VERIFY_WITH_TIMEOUT(delegate->has(QStringLiteral("start")), waitBoundMs);
@@ -326,7 +324,7 @@ void TestSimplePing::stopIsHarmlessAndAllowsARestart()
 
     const auto delegate = std::make_shared<RecordingDelegate>();
     delegate->sendOnStart = true;
-    const auto pinger = std::make_shared<SimplePingNew>(QStringLiteral("127.0.0.1"));
+    const auto pinger = std::make_shared<SimplePing>(QStringLiteral("127.0.0.1"));
     pinger->setDelegate(delegate);
     pinger->stop();
     pinger->stop();
@@ -351,7 +349,7 @@ void TestSimplePing::identifiersAreDrawnAtRandom()
 {
     QSet<quint16> identifiers;
     for (int index = 0; index < 64; ++index) {
-        const SimplePingNew pinger(QStringLiteral("127.0.0.1"));
+        const SimplePing pinger(QStringLiteral("127.0.0.1"));
         QVERIFY(pinger.identifier() != 0);
         identifiers.insert(pinger.identifier());
     }

@@ -2,8 +2,8 @@
 
 #include "SandboxBackend.h"
 #include "app/GlobalVPNService.h"
-#include "app/GlobalVPNServiceDelegate.h"
 #include "diagnostics/AlertPresenter.h"
+#include "vpn/GlobalVPNServiceDelegate.h"
 #include "vpn/TunnelManager.h"
 #include "vpn/VPNManagerDelegate.h"
 #include "vpn/VPNSettings.h"

@@ -18,8 +18,16 @@ public:
         Q_EMIT received(status);
     }
 
+    void didFailToConnect(const TunnelFailure &failure) override
+    {
+        failures.append(failure);
+        Q_EMIT failed(failure);
+    }
+
     QList<VPNManagerStatus> statuses;
+    QList<TunnelFailure> failures;
 
 Q_SIGNALS:
     void received(VPNManagerStatus status);
+    void failed(const TunnelFailure &failure);
 };

@@ -1,8 +1,8 @@
 #include "LabEnvironment.h"
-#include "vpn/VPNManager.h"
 #include "vpn/VPNManagerDelegate.h"
 #include "vpn/VPNSettings.h"
-#include "vpn/ViciClient.h"
+#include "vpn/vici/VPNManager.h"
+#include "vpn/vici/ViciClient.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -26,6 +26,8 @@ public:
         last = status;
         Q_EMIT received();
     }
+
+    void didFailToConnect(const TunnelFailure &failure) override { qWarning() << failure.logLine(); }
 
     bool waitFor(VPNManagerStatus status, int timeoutMs)
     {

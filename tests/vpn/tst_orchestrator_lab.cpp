@@ -6,7 +6,7 @@
 #include "OrchestratorTestSupport.h"
 #include "TestSupport.h"
 #include "app/GlobalVPNService.h"
-#include "app/NotificationCenter.h"
+#include "base/NotificationCenter.h"
 #include "ping/PingManager.h"
 #include "storage/UserDataManager.h"
 #include "storage/UserPreferences.h"

@@ -7,7 +7,7 @@
 #include "api/NetworkRequestInterceptor.h"
 #include "api/ServersAPIService.h"
 #include "app/GlobalVPNService.h"
-#include "app/NotificationCenter.h"
+#include "base/NotificationCenter.h"
 #include "storage/AppSettings.h"
 #include "storage/UserDataManager.h"
 #include "storage/UserPreferences.h"

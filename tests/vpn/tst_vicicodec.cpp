@@ -1,6 +1,6 @@
 #include "vpn/VPNProfile.h"
-#include "vpn/ViciCodec.h"
-#include "vpn/ViciFrameReader.h"
+#include "vpn/vici/ViciCodec.h"
+#include "vpn/vici/ViciFrameReader.h"
 
 #include <QTest>
 

@@ -1,8 +1,8 @@
-#include "app/NotificationCenter.h"
+#include "base/NotificationCenter.h"
 #include "diagnostics/LogService.h"
-#include "vpn/ViciClient.h"
-#include "vpn/ViciCodec.h"
-#include "vpn/ViciConnection.h"
+#include "vpn/vici/ViciClient.h"
+#include "vpn/vici/ViciCodec.h"
+#include "vpn/vici/ViciConnection.h"
 
 #include <QLocalServer>
 #include <QLocalSocket>

@@ -10,7 +10,7 @@
 #include "api/NetworkRequestInterceptor.h"
 #include "api/ServersAPIService.h"
 #include "app/GlobalVPNService.h"
-#include "app/NotificationCenter.h"
+#include "base/NotificationCenter.h"
 #include "resources/Localization.h"
 #include "storage/AppSettings.h"
 #include "storage/UserDataManager.h"

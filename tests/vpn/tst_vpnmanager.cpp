@@ -1,8 +1,8 @@
 #include "StatusRecorder.h"
 #include "diagnostics/LogService.h"
-#include "vpn/VPNManager.h"
 #include "vpn/VPNManagerDelegate.h"
 #include "vpn/VPNSettings.h"
+#include "vpn/vici/VPNManager.h"
 
 #include <QSignalSpy>
 #include <QStandardPaths>

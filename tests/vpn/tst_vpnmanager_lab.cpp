@@ -1,13 +1,13 @@
 #include "LabEnvironment.h"
 #include "StatusRecorder.h"
 #include "TestSupport.h"
-#include "app/NotificationCenter.h"
+#include "base/NotificationCenter.h"
 #include "diagnostics/LogService.h"
 #include "storage/UserPreferences.h"
-#include "vpn/VPNManager.h"
 #include "vpn/VPNManagerDelegate.h"
 #include "vpn/VPNSettings.h"
-#include "vpn/ViciClient.h"
+#include "vpn/vici/VPNManager.h"
+#include "vpn/vici/ViciClient.h"
 
 #include <QDirIterator>
 #include <QFile>

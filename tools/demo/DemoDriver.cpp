@@ -3,7 +3,7 @@
 #include "CustomUI/ClickableTableView.h"
 #include "CustomUI/ConnectButton.h"
 #include "CustomUI/ConnectionProgressView.h"
-#include "CustomUI/EditableNSTextField.h"
+#include "CustomUI/EditableTextField.h"
 #include "CustomUI/IconButton.h"
 #include "CustomUI/ImageView.h"
 #include "CustomUI/SelectLocationButton.h"
@@ -12,7 +12,7 @@
 #include "Modules/LoginScreen/View/LoginView.h"
 #include "Modules/LoginScreen/View/LoginViewController.h"
 #include "Modules/LogsScreen/LogsViewController.h"
-#include "Modules/LogsScreen/View/LogsVew.h"
+#include "Modules/LogsScreen/View/LogsView.h"
 #include "Modules/MainScreen/MainView/MainView.h"
 #include "Modules/MainScreen/MainView/MainViewController.h"
 #include "Modules/QRCodeScreen/View/QRCodeView.h"
@@ -25,7 +25,7 @@
 #include "WindowController/MainWindowController.h"
 #include "app/AppDelegate.h"
 #include "app/GlobalVPNService.h"
-#include "app/NotificationCenter.h"
+#include "base/NotificationCenter.h"
 #include "diagnostics/LogService.h"
 #include "vpn/VPNHelper.h"
 
@@ -224,13 +224,13 @@ bool DemoDriver::visitOtherScreens(MainViewController *main)
             [this, &sheet] {
                 sheet = m_window->findChild<QRCodeViewController *>();
                 return sheet != nullptr && sheet->isVisible() &&
-                       !sheet->mainVew()->QRImageView()->pixmap().isNull();
+                       !sheet->mainView()->QRImageView()->pixmap().isNull();
             },
             screenBound))
         return false;
     grabWithSheet(QStringLiteral("qr-code"), sheet);
     const QPointer<QRCodeViewController> shown(sheet);
-    ClientDriver::click(sheet->mainVew()->closeButton());
+    ClientDriver::click(sheet->mainView()->closeButton());
     if (!waitFor(
             QStringLiteral("the QR code sheet to close"), [shown] { return !shown || !shown->isVisible(); },
             screenBound))

@@ -2,10 +2,10 @@
 
 #include "CustomUI/IconButton.h"
 #include "CustomUI/VelProgressHUD.h"
-#include "Modules/LogsScreen/View/LogsVew.h"
+#include "Modules/LogsScreen/View/LogsView.h"
 #include "Modules/Screens.h"
 #include "NavigationController/VelNavigationController.h"
-#include "app/NotificationCenter.h"
+#include "base/NotificationCenter.h"
 #include "diagnostics/LogService.h"
 #include "resources/Localization.h"
 
@@ -29,7 +29,7 @@ LogsViewController::LogsViewController()
 
 LogsViewController::LogsViewController(LogService &logService, QWidget *parent)
     : VelViewController(parent)
-    , m_mainView(new LogsVew(this))
+    , m_mainView(new LogsView(this))
     , m_logService(logService)
 {
     auto *layout = new QVBoxLayout(this);

@@ -5,7 +5,7 @@
 #include <QMetaObject>
 
 class LogService;
-class LogsVew;
+class LogsView;
 
 // The logs screen: the whole application log as read-only text that follows new lines as they are
 // logged (from any thread, in the order logged) and stays scrolled to its end, with buttons to copy
@@ -22,7 +22,7 @@ public:
     explicit LogsViewController(LogService &logService, QWidget *parent = nullptr);
     ~LogsViewController() override;
 
-    LogsVew *mainView() const { return m_mainView; }
+    LogsView *mainView() const { return m_mainView; }
     // The text as shown.
     QString text() const;
 
@@ -41,7 +41,7 @@ private:
     void appendLine(const QString &line, qsizetype position);
     void scrollToEnd();
 
-    LogsVew *const m_mainView;
+    LogsView *const m_mainView;
     LogService &m_logService;
     QMetaObject::Connection m_newLogObserver;
     // Lines shown by the fill whose announcements may still be on their way.

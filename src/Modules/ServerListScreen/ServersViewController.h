@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CustomUI/NSTableViewClickableDelegate.h"
+#include "CustomUI/ClickableTableViewDelegate.h"
 #include "Modules/ServerListScreen/View/Cell/ServerTableViewCellDelegate.h"
 #include "NavigationController/VelViewController.h"
 #include "api/models/ServerModel.h"
@@ -25,7 +25,7 @@ class ServersView;
 // Row views exist only for the rows in view and a few around them, built as they scroll in and
 // released as they scroll out, so thousands of servers open and scroll as fast as a handful.
 class ServersViewController final : public VelViewController,
-                                    public NSTableViewClickableDelegate,
+                                    public ClickableTableViewDelegate,
                                     public ServerTableViewCellDelegate
 {
     Q_OBJECT
@@ -62,7 +62,7 @@ public:
     // The row's view while it is built (in or near view), else null.
     ServerTableViewCell *builtViewForRow(int row) const;
 
-    // NSTableViewClickableDelegate
+    // ClickableTableViewDelegate
     void didClickRow(ClickableTableView *tableView, int row) override;
     // ServerTableViewCellDelegate
     void favouriteDidChange(ServerTableViewCell *row, const ServerModel &server) override;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CustomUI/NSTableViewClickableDelegate.h"
+#include "CustomUI/ClickableTableViewDelegate.h"
 #include "Modules/SettingsScreen/SettingsModel.h"
 #include "NavigationController/VelViewController.h"
 
@@ -11,7 +11,7 @@ class SettingsView;
 
 // The settings screen: the connection type (always "IPsec") and the row that opens the connection
 // log. While the logs screen slides in the table takes no clicks, so one click opens one screen.
-class SettingsViewController final : public VelViewController, public NSTableViewClickableDelegate
+class SettingsViewController final : public VelViewController, public ClickableTableViewDelegate
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SettingsViewController)
@@ -29,7 +29,7 @@ public:
     // A new row view for the row.
     QWidget *viewForRow(int row) const;
 
-    // NSTableViewClickableDelegate
+    // ClickableTableViewDelegate
     void didClickRow(ClickableTableView *tableView, int row) override;
 
 private:

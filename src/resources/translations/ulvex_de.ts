@@ -43,6 +43,38 @@
         <source>Are you sure you want to log out?</source>
         <translation>Möchten Sie sich wirklich abmelden?</translation>
     </message>
+    <message id="alert_tunnel_access_denied">
+        <source>This user may not manage VPN connections on this computer.</source>
+        <translation>Dieser Benutzer darf auf diesem Computer keine VPN-Verbindungen verwalten.</translation>
+    </message>
+    <message id="alert_tunnel_authentication_failed">
+        <source>The VPN server did not accept the sign-in. Please try again later or contact support.</source>
+        <translation>Der VPN-Server hat die Anmeldung nicht angenommen. Bitte versuchen Sie es später erneut oder wenden Sie sich an den Support.</translation>
+    </message>
+    <message id="alert_tunnel_backend_missing">
+        <source>No VPN service that Ulvex VPN can use is installed. Please install NetworkManager's strongSwan plugin (network-manager-strongswan).</source>
+        <translation>Es ist kein VPN-Dienst installiert, den Ulvex VPN nutzen kann. Bitte installieren Sie das strongSwan-Plugin von NetworkManager (network-manager-strongswan).</translation>
+    </message>
+    <message id="alert_tunnel_certificate_rejected">
+        <source>The VPN server could not prove its identity, so no connection was made. Please try another location.</source>
+        <translation>Der VPN-Server konnte seine Identität nicht nachweisen, daher wurde keine Verbindung hergestellt. Bitte wählen Sie einen anderen Standort.</translation>
+    </message>
+    <message id="alert_tunnel_refused">
+        <source>The VPN server refused the connection. Please try another location.</source>
+        <translation>Der VPN-Server hat die Verbindung abgelehnt. Bitte wählen Sie einen anderen Standort.</translation>
+    </message>
+    <message id="alert_tunnel_secret_unavailable">
+        <source>The VPN password could not be read from the keyring. Please unlock the keyring and try again.</source>
+        <translation>Das VPN-Passwort konnte nicht aus dem Schlüsselbund gelesen werden. Bitte entsperren Sie den Schlüsselbund und versuchen Sie es erneut.</translation>
+    </message>
+    <message id="alert_tunnel_server_unreachable">
+        <source>The VPN server does not answer. Please check your internet connection or try another location.</source>
+        <translation>Der VPN-Server antwortet nicht. Bitte überprüfen Sie Ihre Internetverbindung oder wählen Sie einen anderen Standort.</translation>
+    </message>
+    <message id="alert_tunnel_service_unavailable">
+        <source>The system's VPN service is not running. Please start it and try again.</source>
+        <translation>Der VPN-Dienst des Systems läuft nicht. Bitte starten Sie ihn und versuchen Sie es erneut.</translation>
+    </message>
     <message id="app_name">
         <source>Ulvex VPN</source>
         <translation>Ulvex VPN</translation>

@@ -43,6 +43,38 @@
         <source>Are you sure you want to log out?</source>
         <translation>Вы действительно хотите выйти из аккаунта?</translation>
     </message>
+    <message id="alert_tunnel_access_denied">
+        <source>This user may not manage VPN connections on this computer.</source>
+        <translation>Этому пользователю не разрешено управлять VPN-подключениями на этом компьютере.</translation>
+    </message>
+    <message id="alert_tunnel_authentication_failed">
+        <source>The VPN server did not accept the sign-in. Please try again later or contact support.</source>
+        <translation>VPN-сервер не принял вход. Повторите попытку позже или обратитесь в поддержку.</translation>
+    </message>
+    <message id="alert_tunnel_backend_missing">
+        <source>No VPN service that Ulvex VPN can use is installed. Please install NetworkManager's strongSwan plugin (network-manager-strongswan).</source>
+        <translation>Не установлена служба VPN, которую может использовать Ulvex VPN. Установите модуль strongSwan для NetworkManager (network-manager-strongswan).</translation>
+    </message>
+    <message id="alert_tunnel_certificate_rejected">
+        <source>The VPN server could not prove its identity, so no connection was made. Please try another location.</source>
+        <translation>VPN-сервер не смог подтвердить свою подлинность, поэтому подключение не установлено. Выберите другое местоположение.</translation>
+    </message>
+    <message id="alert_tunnel_refused">
+        <source>The VPN server refused the connection. Please try another location.</source>
+        <translation>VPN-сервер отклонил подключение. Выберите другое местоположение.</translation>
+    </message>
+    <message id="alert_tunnel_secret_unavailable">
+        <source>The VPN password could not be read from the keyring. Please unlock the keyring and try again.</source>
+        <translation>Не удалось прочитать пароль VPN из связки ключей. Разблокируйте связку ключей и повторите попытку.</translation>
+    </message>
+    <message id="alert_tunnel_server_unreachable">
+        <source>The VPN server does not answer. Please check your internet connection or try another location.</source>
+        <translation>VPN-сервер не отвечает. Проверьте подключение к интернету или выберите другое местоположение.</translation>
+    </message>
+    <message id="alert_tunnel_service_unavailable">
+        <source>The system's VPN service is not running. Please start it and try again.</source>
+        <translation>Системная служба VPN не запущена. Запустите её и повторите попытку.</translation>
+    </message>
     <message id="app_name">
         <source>Ulvex VPN</source>
         <translation>Ulvex VPN</translation>

@@ -35,8 +35,8 @@ LaunchView::LaunchView(QWidget *parent)
     : QWidget(parent)
     , m_logoImageView(new ImageView(QStringLiteral("logo"), this))
     , m_appName(new QLabel(localized(QStringLiteral("app_name")), this))
-    , m_onbordingImageView(new ImageView(QStringLiteral("onbording.image"), this))
-    , m_webSecurilyLabel(new AttributedLabel(this))
+    , m_onboardingImageView(new ImageView(QStringLiteral("onbording.image"), this))
+    , m_webSecurelyLabel(new AttributedLabel(this))
     , m_descriptionLabel(new AttributedLabel(this))
 {
     QPalette background = palette();
@@ -61,9 +61,9 @@ LaunchView::LaunchView(QWidget *parent)
     m_appName->setTextFormat(Qt::PlainText);
     m_appName->setTextInteractionFlags(Qt::NoTextInteraction);
 
-    m_webSecurilyLabel->setText(localized(QStringLiteral("text_surf_the_web_securily")),
+    m_webSecurelyLabel->setText(localized(QStringLiteral("text_surf_the_web_securily")),
                                 fonts.font(QStringLiteral("Lato-Bold"), largestPitchSize), black);
-    m_webSecurilyLabel->emphasize(localized(QStringLiteral("text_securily")), m_webSecurilyLabel->font(),
+    m_webSecurelyLabel->emphasize(localized(QStringLiteral("text_securily")), m_webSecurelyLabel->font(),
                                   NamedColors::color(u"FontBlue"));
 
     m_descriptionLabel->setText(localized(QStringLiteral("text_launch_description")),
@@ -103,27 +103,27 @@ void LaunchView::layoutSubviews()
                            name.width(), name.height());
 
     const int imageWidth = w - 2 * imageSideMargin;
-    const QSize picture = m_onbordingImageView->sizeHint();
+    const QSize picture = m_onboardingImageView->sizeHint();
     const int imageHeight = picture.isEmpty() ? 0 : imageWidth * picture.height() / picture.width();
-    m_onbordingImageView->setGeometry(imageSideMargin, m_appName->geometry().bottom() + 1, imageWidth,
-                                      imageHeight);
+    m_onboardingImageView->setGeometry(imageSideMargin, m_appName->geometry().bottom() + 1, imageWidth,
+                                       imageHeight);
 
     // Two lines of the largest size: room for the pitch on one line, or on two once it has shrunk.
-    QFont largest = m_webSecurilyLabel->font();
+    QFont largest = m_webSecurelyLabel->font();
     largest.setPixelSize(largestPitchSize);
     const int pitchHeight = static_cast<int>(std::ceil(QFontMetricsF(largest).height() * pitchLines));
-    m_webSecurilyLabel->setGeometry(0, m_onbordingImageView->geometry().bottom() + 1 + pitchTopSpacing, w,
+    m_webSecurelyLabel->setGeometry(0, m_onboardingImageView->geometry().bottom() + 1 + pitchTopSpacing, w,
                                     pitchHeight);
     fitPitchFont();
 
     const int descriptionWidth = w - 2 * descriptionSideMargin;
     m_descriptionLabel->setGeometry(descriptionSideMargin,
-                                    m_webSecurilyLabel->geometry().bottom() + 1 + descriptionTopSpacing,
+                                    m_webSecurelyLabel->geometry().bottom() + 1 + descriptionTopSpacing,
                                     descriptionWidth, m_descriptionLabel->heightForWidth(descriptionWidth));
 }
 
 void LaunchView::fitPitchFont()
 {
-    m_webSecurilyLabel->setPixelSize(
-        fittingPitchSize(m_webSecurilyLabel->text(), m_webSecurilyLabel->font(), m_webSecurilyLabel->size()));
+    m_webSecurelyLabel->setPixelSize(
+        fittingPitchSize(m_webSecurelyLabel->text(), m_webSecurelyLabel->font(), m_webSecurelyLabel->size()));
 }

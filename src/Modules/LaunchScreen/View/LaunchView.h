@@ -19,8 +19,8 @@ public:
 
     ImageView *logoImageView() const { return m_logoImageView; }
     QLabel *appName() const { return m_appName; }
-    ImageView *onbordingImageView() const { return m_onbordingImageView; }
-    AttributedLabel *webSecurilyLabel() const { return m_webSecurilyLabel; }
+    ImageView *onboardingImageView() const { return m_onboardingImageView; }
+    AttributedLabel *webSecurelyLabel() const { return m_webSecurelyLabel; }
     AttributedLabel *descriptionLabel() const { return m_descriptionLabel; }
 
     static constexpr int smallestPitchSize = 16;
@@ -39,7 +39,7 @@ private:
 
     ImageView *const m_logoImageView;
     QLabel *const m_appName;
-    ImageView *const m_onbordingImageView;
-    AttributedLabel *const m_webSecurilyLabel;
+    ImageView *const m_onboardingImageView;
+    AttributedLabel *const m_webSecurelyLabel;
     AttributedLabel *const m_descriptionLabel;
 };

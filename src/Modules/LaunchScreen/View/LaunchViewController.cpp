@@ -60,7 +60,7 @@ void LaunchViewController::route()
             if (self)
                 self->didRetrieveCode(record);
         },
-        [self](ApiErros) {
+        [self](BackendError) {
             if (self)
                 self->showScreen(self->m_loginScreenBuilder);
         });

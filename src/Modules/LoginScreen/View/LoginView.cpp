@@ -1,6 +1,6 @@
 #include "LoginView.h"
 
-#include "CustomUI/EditableNSTextField.h"
+#include "CustomUI/EditableTextField.h"
 #include "CustomUI/FillView.h"
 #include "CustomUI/ImageView.h"
 #include "CustomUI/TopCardView.h"
@@ -78,7 +78,7 @@ LoginView::LoginView(QWidget *parent)
                                 FontBook::shared().font(QStringLiteral("BalooBhai2-Bold"), 24), u"FontBlack",
                                 this))
     , m_textFieldView(new FillView(Qt::white, this))
-    , m_codeTextField(new EditableNSTextField(m_textFieldView))
+    , m_codeTextField(new EditableTextField(m_textFieldView))
     , m_loginButton(makeButton(QStringLiteral("action_login"), QStringLiteral("BackgroundLightGreen"), this))
     , m_stackView(new QWidget(this))
     , m_rememberRadioButton(

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-class EditableNSTextField;
+class EditableTextField;
 class ImageView;
 class QHBoxLayout;
 class QLabel;
@@ -29,7 +29,7 @@ public:
     ImageView *logoImageView() const { return m_logoImageView; }
     QLabel *appName() const { return m_appName; }
     QWidget *textFieldView() const { return m_textFieldView; }
-    EditableNSTextField *codeTextField() const { return m_codeTextField; }
+    EditableTextField *codeTextField() const { return m_codeTextField; }
     VelButton *loginButton() const { return m_loginButton; }
     QWidget *stackView() const { return m_stackView; }
     VelRadioButton *rememberRadioButton() const { return m_rememberRadioButton; }
@@ -49,7 +49,7 @@ private:
     ImageView *const m_logoImageView;
     QLabel *const m_appName;
     QWidget *const m_textFieldView;
-    EditableNSTextField *const m_codeTextField;
+    EditableTextField *const m_codeTextField;
     VelButton *const m_loginButton;
     QWidget *const m_stackView;
     VelRadioButton *const m_rememberRadioButton;

@@ -1,15 +1,15 @@
 #include "LoginViewController.h"
 
-#include "CustomUI/EditableNSTextField.h"
+#include "CustomUI/EditableTextField.h"
 #include "CustomUI/VelButton.h"
 #include "CustomUI/VelProgressHUD.h"
 #include "CustomUI/VelRadioButton.h"
 #include "Modules/LoginScreen/View/LoginView.h"
 #include "Modules/Screens.h"
 #include "NavigationController/VelNavigationController.h"
+#include "WindowController/AlertHelper.h"
 #include "api/AuthService.h"
 #include "app/LoginItem.h"
-#include "diagnostics/AlertHelper.h"
 #include "diagnostics/LogService.h"
 #include "resources/Localization.h"
 #include "storage/UserDataManager.h"
@@ -30,7 +30,7 @@ const QString connectionsLimitReason = QStringLiteral("connections_limit");
 bool isNoReply(const HttpClientError &error)
 {
     return error.kind == HttpClientError::Kind::sessionTaskFailed ||
-           error.retryApiError == ApiErros::responseIsNil;
+           error.retryApiError == BackendError::responseIsNil;
 }
 
 } // namespace
@@ -93,24 +93,24 @@ void LoginViewController::didLoginButtonTapped()
             if (screen)
                 screen->didVerifyCode(record, code);
         },
-        [screen](ApiErros error) {
+        [screen](BackendError error) {
             if (screen)
                 screen->didFailVerifyingCode(error);
         });
 }
 
-void LoginViewController::didFailVerifyingCode(ApiErros error)
+void LoginViewController::didFailVerifyingCode(BackendError error)
 {
     m_mainView->loginButton()->setEnabled(true);
     switch (error) {
-    case ApiErros::responseIsNil:
+    case BackendError::responseIsNil:
         AlertHelper::shared().showNetworkAlert([] { VelProgressHUD::shared().hide(true); });
         return;
-    case ApiErros::responseCodeNotSuccess:
+    case BackendError::responseCodeNotSuccess:
         showMessage(QStringLiteral("SettingsController-The-code-is-incorrect-or-has-ex"));
         return;
-    case ApiErros::unauthorization:
-    case ApiErros::unknown:
+    case BackendError::unauthorization:
+    case BackendError::unknown:
         break;
     }
     endFailedAttempt();

@@ -37,7 +37,7 @@ private:
     void viewDidLoad();
     // typedCode: the field's text when the button was pressed, the code stored after a success.
     void didVerifyCode(const CodeResponseModel &record, const QString &typedCode);
-    void didFailVerifyingCode(ApiErros error);
+    void didFailVerifyingCode(BackendError error);
     void didReceiveLoginReply(const LoginResponseModel &reply, const QString &typedCode);
     void didFailLogin(const HttpClientError &error);
     void storeSession(const LoginResponseModel &reply, const QString &typedCode);

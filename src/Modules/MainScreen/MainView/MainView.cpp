@@ -6,7 +6,7 @@
 #include "CustomUI/IconButton.h"
 #include "CustomUI/ImageLoader.h"
 #include "CustomUI/ImageView.h"
-#include "CustomUI/ProgrssBar.h"
+#include "CustomUI/ProgressBar.h"
 #include "CustomUI/SelectLocationButton.h"
 #include "CustomUI/TopCardView.h"
 #include "Modules/ScreenLabel.h"
@@ -89,7 +89,7 @@ MainView::MainView(QWidget *parent)
                                             themeFont("Lato-Bold", 15), u"FontMiddleGary", this))
     , m_selectLocationButton(new SelectLocationButton(this))
     , m_connectButton(new ConnectButton(this))
-    , m_prgressBar(new ProgrssBar(this))
+    , m_prgressBar(new ProgressBar(this))
     , m_progressBarLabel(makeScreenLabel(QString(), themeFont("Lato-Medium", 12), u"FontBlack", this))
     , m_addressConteinerView(new FillView(Qt::white, this))
     , m_yourLocationLabel(makeScreenLabel(localized(QStringLiteral("text_your_location_label")),

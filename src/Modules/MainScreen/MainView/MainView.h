@@ -6,7 +6,7 @@ class ConnectButton;
 class ConnectionProgressView;
 class IconButton;
 class ImageView;
-class ProgrssBar;
+class ProgressBar;
 class QLabel;
 class SelectLocationButton;
 class TopCardView;
@@ -41,7 +41,7 @@ public:
     QLabel *selectLocationLabel() const { return m_selectLocationLabel; }
     SelectLocationButton *selectLocationButton() const { return m_selectLocationButton; }
     ConnectButton *connectButton() const { return m_connectButton; }
-    ProgrssBar *prgressBar() const { return m_prgressBar; }
+    ProgressBar *prgressBar() const { return m_prgressBar; }
     QLabel *progressBarLabel() const { return m_progressBarLabel; }
     QWidget *addressConteinerView() const { return m_addressConteinerView; }
     QLabel *yourLocationLabel() const { return m_yourLocationLabel; }
@@ -87,7 +87,7 @@ private:
     QLabel *const m_selectLocationLabel;
     SelectLocationButton *const m_selectLocationButton;
     ConnectButton *const m_connectButton;
-    ProgrssBar *const m_prgressBar;
+    ProgressBar *const m_prgressBar;
     QLabel *const m_progressBarLabel;
     QWidget *const m_addressConteinerView;
     QLabel *const m_yourLocationLabel;

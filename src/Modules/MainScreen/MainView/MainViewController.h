@@ -1,7 +1,7 @@
 #pragma once
 
 #include "NavigationController/VelViewController.h"
-#include "app/GlobalVPNServiceDelegate.h"
+#include "vpn/GlobalVPNServiceDelegate.h"
 
 #include <QDateTime>
 

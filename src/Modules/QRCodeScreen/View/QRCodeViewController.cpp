@@ -11,20 +11,20 @@
 
 QRCodeViewController::QRCodeViewController(const QString &code, QWidget *window)
     : QDialog(window, Qt::Sheet)
-    , m_mainVew(new QRCodeView(this))
+    , m_mainView(new QRCodeView(this))
     , m_code(code)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::WindowModal);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_mainVew);
+    layout->addWidget(m_mainView);
     viewDidLoad();
 }
 
 void QRCodeViewController::viewDidLoad()
 {
-    connect(m_mainVew->closeButton(), &IconButton::triggered, this,
+    connect(m_mainView->closeButton(), &IconButton::triggered, this,
             &QRCodeViewController::didCloseButtonTapped);
     if (parentWidget() != nullptr) {
         const int side = parentWidget()->window()->width() - sheetInset;
@@ -41,7 +41,7 @@ void QRCodeViewController::present()
 
 void QRCodeViewController::showQRImage()
 {
-    ImageView *imageView = m_mainVew->QRImageView();
+    ImageView *imageView = m_mainView->QRImageView();
     const QImage image = makeQRImage(m_code, imageView->size(), imageView->devicePixelRatioF());
     imageView->setPixmap(QPixmap::fromImage(image));
 }

@@ -19,7 +19,7 @@ public:
     // The sheet belongs to the window; without one it opens as a window of its own.
     QRCodeViewController(const QString &code, QWidget *window);
 
-    QRCodeView *mainVew() const { return m_mainVew; }
+    QRCodeView *mainView() const { return m_mainView; }
     QString code() const { return m_code; }
 
     // Opens the sheet, modal to its window only.
@@ -31,6 +31,6 @@ private:
     void viewDidLoad();
     void showQRImage();
 
-    QRCodeView *const m_mainVew;
+    QRCodeView *const m_mainView;
     const QString m_code;
 };

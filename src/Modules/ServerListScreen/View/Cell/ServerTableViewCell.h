@@ -1,7 +1,7 @@
 #pragma once
 
 #include "api/models/ServerModel.h"
-#include "app/WeakDelegate.h"
+#include "base/WeakDelegate.h"
 
 #include <QWidget>
 

@@ -1,0 +1,59 @@
+#include "vpn/TunnelFailure.h"
+
+QString TunnelFailure::kindName(Kind kind)
+{
+    switch (kind) {
+    case Kind::authenticationFailed:
+        return QStringLiteral("authenticationFailed");
+    case Kind::certificateRejected:
+        return QStringLiteral("certificateRejected");
+    case Kind::serverUnreachable:
+        return QStringLiteral("serverUnreachable");
+    case Kind::tunnelRefused:
+        return QStringLiteral("tunnelRefused");
+    case Kind::serviceUnavailable:
+        return QStringLiteral("serviceUnavailable");
+    case Kind::accessDenied:
+        return QStringLiteral("accessDenied");
+    case Kind::backendMissing:
+        return QStringLiteral("backendMissing");
+    case Kind::secretUnavailable:
+        return QStringLiteral("secretUnavailable");
+    case Kind::unknown:
+        break;
+    }
+    return QStringLiteral("unknown");
+}
+
+QString TunnelFailure::textKey() const
+{
+    switch (kind) {
+    case Kind::authenticationFailed:
+        return QStringLiteral("alert_tunnel_authentication_failed");
+    case Kind::certificateRejected:
+        return QStringLiteral("alert_tunnel_certificate_rejected");
+    case Kind::serverUnreachable:
+        return QStringLiteral("alert_tunnel_server_unreachable");
+    case Kind::tunnelRefused:
+        return QStringLiteral("alert_tunnel_refused");
+    case Kind::serviceUnavailable:
+        return QStringLiteral("alert_tunnel_service_unavailable");
+    case Kind::accessDenied:
+        return QStringLiteral("alert_tunnel_access_denied");
+    case Kind::backendMissing:
+        return QStringLiteral("alert_tunnel_backend_missing");
+    case Kind::secretUnavailable:
+        return QStringLiteral("alert_tunnel_secret_unavailable");
+    case Kind::unknown:
+        break;
+    }
+    return QStringLiteral("connection_error");
+}
+
+QString TunnelFailure::logLine() const
+{
+    const QString side =
+        refusedByServer ? QStringLiteral("refused by the server") : QStringLiteral("failed on this side");
+    return QStringLiteral("tunnel failure - ") + kindName(kind) + QStringLiteral(", ") + side +
+           (detail.isEmpty() ? QString() : QStringLiteral(": ") + detail);
+}

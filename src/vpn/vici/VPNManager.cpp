@@ -1,0 +1,592 @@
+#include "vpn/vici/VPNManager.h"
+
+#include "diagnostics/LogService.h"
+#include "resources/Localization.h"
+#include "storage/UserPreferences.h"
+#include "vpn/VPNManagerDelegate.h"
+#include "vpn/VPNSettings.h"
+#include "vpn/vici/ViciClient.h"
+
+#include <QSettings>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+const QString defaultViciSocket = QStringLiteral("/var/run/charon.vici");
+const QByteArray connectionName = QByteArrayLiteral("ulvex");
+
+constexpr int pollInterval = 2000;
+// A disconnect waits this long for the server to confirm; then the daemon drops the SA anyway.
+constexpr int terminateTimeout = 3000;
+// With on-demand, a tunnel that is wanted but absent this long after an attempt is started again.
+constexpr qint64 reinitiateAfter = 10000;
+
+// The reason a command failed: the transport's, or the daemon's own answer.
+std::optional<QString> commandError(const ViciReply &reply)
+{
+    if (!reply.ok) {
+        return reply.error;
+    }
+    if (reply.message.value("success") == "no") {
+        const QByteArray message = reply.message.value("errmsg");
+        return message.isEmpty() ? QStringLiteral("the IKE daemon refused the request")
+                                 : QString::fromUtf8(message);
+    }
+    return std::nullopt;
+}
+
+// Each certificate once (the system's store lists many twice), as DER, the daemon's cheapest form.
+QList<QByteArray> certificatesAsDer(const QList<QSslCertificate> &certificates)
+{
+    QList<QByteArray> der;
+    der.reserve(certificates.size());
+    for (const QSslCertificate &certificate : certificates) {
+        der.append(certificate.toDer());
+    }
+    std::sort(der.begin(), der.end());
+    der.erase(std::unique(der.begin(), der.end()), der.end());
+    return der;
+}
+
+// The CAs the daemon may accept the server's certificate from: the system's trust store, plus the
+// developers' extra CA file (tests and the demo).
+QList<QByteArray> trustedCaCertificates()
+{
+    static const QList<QByteArray> systemCertificates =
+        certificatesAsDer(QSslConfiguration::systemCaCertificates());
+    QList<QByteArray> certificates = systemCertificates;
+    const QString extraCa = qEnvironmentVariable("ULVEX_EXTRA_CA");
+    if (!extraCa.isEmpty()) {
+        certificates.append(certificatesAsDer(QSslCertificate::fromPath(extraCa, QSsl::Pem)));
+    }
+    return certificates;
+}
+
+void debugEcho(const QString &text)
+{
+    std::fputs(qPrintable(text + QLatin1Char('\n')), stdout);
+    std::fflush(stdout);
+}
+
+QString describeFailedAttempt(const ViciMessage &ike)
+{
+    return QStringLiteral(
+               "the server %1 (%2) refused the connection: authentication failed or no common proposal")
+        .arg(QString::fromUtf8(ike.value("remote-host")), QString::fromUtf8(ike.value("remote-id")));
+}
+
+} // namespace
+
+QString VPNManager::defaultSocketPath()
+{
+    const QString configured = qEnvironmentVariable("ULVEX_VICI_SOCKET");
+    return configured.isEmpty() ? defaultViciSocket : configured;
+}
+
+VPNManager::VPNManager(const QString &socketPath)
+    : m_context(std::make_unique<QObject>())
+    , m_userPreferences(std::make_unique<UserPreferences>())
+    , m_client(new ViciClient(socketPath, m_context.get()))
+{
+    m_poll.setInterval(pollInterval);
+    QObject::connect(&m_poll, &QTimer::timeout, m_context.get(), [this]() { refresh(); });
+    QObject::connect(m_client, &ViciClient::availabilityChanged, m_context.get(),
+                     [this](bool available) { onDaemonAvailability(available); });
+    QObject::connect(
+        m_client, &ViciClient::eventReceived, m_context.get(),
+        [this](const QByteArray &name, const ViciMessage &message) { onDaemonEvent(name, message); });
+    m_profile = [] {
+        QSettings settings;
+        return VPNProfile::load(settings);
+    }();
+    m_client->start();
+}
+
+VPNManager::~VPNManager()
+{
+    m_poll.stop();
+    // The client and its connections go with the context; the tunnel stays with the daemon.
+    m_context.reset();
+}
+
+VPNManagerDelegate *VPNManager::delegate() const
+{
+    if (m_delegateIsObject && !m_delegateObject) {
+        return nullptr;
+    }
+    return m_delegate;
+}
+
+void VPNManager::setDelegate(VPNManagerDelegate *delegate)
+{
+    m_delegate = delegate;
+    m_delegateObject = dynamic_cast<QObject *>(delegate);
+    m_delegateIsObject = !m_delegateObject.isNull();
+}
+
+void VPNManager::didReceiveNewVPNStatus()
+{
+    VPNManagerStatus status = VPNManagerStatus::connecting;
+    switch (m_connection.status()) {
+    case VPNConnectionStatus::invalid:
+        log(QStringLiteral("vpnManager is nil or vpn status is INVALID"));
+        return;
+    case VPNConnectionStatus::disconnected:
+        status = VPNManagerStatus::disconnected;
+        break;
+    case VPNConnectionStatus::connected:
+        status = VPNManagerStatus::connected;
+        break;
+    case VPNConnectionStatus::disconnecting:
+        status = VPNManagerStatus::disconnecting;
+        break;
+    case VPNConnectionStatus::connecting:
+    case VPNConnectionStatus::reasserting:
+        status = VPNManagerStatus::connecting;
+        break;
+    }
+    if (VPNManagerDelegate *target = delegate()) {
+        target->didReceiveStatus(status);
+    }
+}
+
+void VPNManager::connect(const VPNSettings &settings, Completion completion)
+{
+    loadFromPreferences([this, settings, completion](const std::optional<QString> &error) {
+        if (error) {
+            log(QStringLiteral("error loading VPN configs - ") + *error);
+            log(QStringLiteral("error loading VPN manager preferences - ") + *error);
+            // A daemon that cannot be reached must reach the user, like a failed save.
+            completion(error);
+            return;
+        }
+        writeProfile(settings, completion);
+    });
+}
+
+void VPNManager::writeProfile(const VPNSettings &settings, Completion completion)
+{
+    debugEcho(settings.config.domain);
+    debugEcho(settings.config.ip);
+
+    VPNProfile profile;
+    profile.remoteIdentifier = settings.config.domain;
+    profile.localIdentifier = settings.config.domain;
+    profile.serverAddress = settings.config.ip;
+    profile.username = settings.config.username;
+    profile.passwordReference = storePassword(settings.config.password);
+    profile.localizedDescription = localized(QStringLiteral("app_name"));
+    profile.onDemandEnabled = true;
+    profile.isEnabled = true;
+
+    saveToPreferences(profile, [this, completion](const std::optional<QString> &saveError) {
+        if (saveError) {
+            log(QStringLiteral("error saving VPN preferences - ") + *saveError);
+            log(QStringLiteral("error while saving VPN settings - ") + *saveError);
+            completion(saveError);
+            return;
+        }
+        loadFromPreferences([this, completion](const std::optional<QString> &loadError) {
+            if (loadError) {
+                log(QStringLiteral("error while loading VPN preferences - ") + *loadError);
+                completion(loadError);
+                return;
+            }
+            startVPNTunnel();
+        });
+    });
+}
+
+void VPNManager::disconnect()
+{
+    loadFromPreferences([this](const std::optional<QString> &error) {
+        if (error) {
+            log(QStringLiteral("error while loading VPN manager from preferences - ") + *error);
+            return;
+        }
+        const auto stop = [this]() {
+            loadFromPreferences([this](const std::optional<QString> &reloadError) {
+                if (reloadError) {
+                    log(QStringLiteral("error while loading VPN manager from preferences - ") + *reloadError);
+                    return;
+                }
+                stopVPNTunnel();
+            });
+        };
+        if (!m_profile) {
+            stop();
+            return;
+        }
+        VPNProfile profile = *m_profile;
+        profile.onDemandEnabled = false;
+        saveToPreferences(profile, [stop](const std::optional<QString> &saveError) {
+            if (saveError) {
+                log(QStringLiteral("error saving VPN manager to preferences - ") + *saveError);
+                return;
+            }
+            stop();
+        });
+    });
+}
+
+void VPNManager::loadFromPreferences(Done done)
+{
+    refresh([this, done]() {
+        if (!m_client->isAvailable()) {
+            done(m_client->unavailableReason());
+            return;
+        }
+        done(std::nullopt);
+    });
+}
+
+void VPNManager::saveToPreferences(const VPNProfile &profile, Done done)
+{
+    {
+        QSettings settings;
+        profile.save(settings);
+        m_profile = profile;
+    }
+    const QList<QByteArray> caCertificates = trustedCaCertificates();
+    const ViciMessage message = profile.connectionMessage(caCertificates);
+    if (!loadedConnectionServes(profile, caCertificates)) {
+        loadConnection(message, std::move(done));
+        return;
+    }
+    // The daemon parses every trusted CA again on each load; skip it when the connection it holds
+    // serves this profile.
+    m_client->call("get-conns", {}, [this, message, done](const ViciReply &reply) {
+        if (reply.ok && reply.message.list("conns").contains(connectionName)) {
+            done(std::nullopt);
+            return;
+        }
+        loadConnection(message, done);
+    });
+}
+
+// The connection last loaded serves a profile it was built from. One that keeps the tunnel up also
+// serves the same profile with on-demand off: its options act only on an SA of the connection, and
+// on-demand goes off only together with stopping the tunnel, after which the daemon starts nothing
+// by itself. Keeping it spares the daemon parsing every trusted CA on a disconnect and again on the
+// next connect, while the connection stays pinned to exactly these CAs.
+bool VPNManager::loadedConnectionServes(const VPNProfile &profile,
+                                        const QList<QByteArray> &caCertificates) const
+{
+    if (!m_loadedConnection) {
+        return false;
+    }
+    if (*m_loadedConnection == profile.connectionMessage(caCertificates)) {
+        return true;
+    }
+    if (profile.onDemandEnabled) {
+        return false;
+    }
+    VPNProfile keptUp = profile;
+    keptUp.onDemandEnabled = true;
+    return *m_loadedConnection == keptUp.connectionMessage(caCertificates);
+}
+
+void VPNManager::loadConnection(const ViciMessage &message, Done done)
+{
+    m_loadedConnection.reset();
+    m_client->call("load-conn", message, [this, message, done](const ViciReply &reply) {
+        const std::optional<QString> error = commandError(reply);
+        if (!error) {
+            m_loadedConnection = message;
+        }
+        updateStatus();
+        done(error);
+    });
+}
+
+void VPNManager::startVPNTunnel()
+{
+    m_wantUp = true;
+    m_terminating = false;
+    m_connectedSinceStart = false;
+    updateStatus();
+    loadSecretAndInitiate(true);
+}
+
+void VPNManager::stopVPNTunnel()
+{
+    m_wantUp = false;
+    m_terminating = m_sa != SaState::none;
+    updateStatus();
+    terminate();
+}
+
+void VPNManager::loadSecretAndInitiate(bool logFailures)
+{
+    const auto fail = [this, logFailures](const QString &reason) {
+        if (logFailures) {
+            log(QStringLiteral("error starting VPN tunnel - ") + reason);
+        }
+        m_wantUp = false;
+        updateStatus();
+    };
+    if (!m_profile) {
+        fail(QStringLiteral("there is no VPN profile"));
+        return;
+    }
+    const std::optional<QString> password = storedPassword();
+    if (!password) {
+        fail(QStringLiteral("the VPN password could not be read from the secret store"));
+        return;
+    }
+    m_client->call("load-shared", m_profile->sharedSecretMessage(*password),
+                   [this, fail](const ViciReply &reply) {
+                       if (const auto error = commandError(reply)) {
+                           fail(*error);
+                           return;
+                       }
+                       refresh([this]() {
+                           if (m_wantUp && m_sa == SaState::none) {
+                               initiate();
+                           }
+                       });
+                   });
+}
+
+// The keychain sequence: remove any earlier item, store the new password, read the reference back.
+QByteArray VPNManager::storePassword(const QString &password)
+{
+    KeychainWrapper &keychain = m_userPreferences->keychainWrapper();
+    keychain.removeValue(passwordKey);
+    keychain.setString(password, passwordKey);
+    return keychain.persistentReference(passwordKey).value_or(QByteArray());
+}
+
+std::optional<QString> VPNManager::storedPassword() const
+{
+    if (!m_profile || m_profile->passwordReference.isEmpty()) {
+        return std::nullopt;
+    }
+    const auto data =
+        m_userPreferences->keychainWrapper().dataForPersistentReference(m_profile->passwordReference);
+    return data ? std::optional<QString>(QString::fromUtf8(*data)) : std::nullopt;
+}
+
+void VPNManager::initiate()
+{
+    m_sinceInitiate.start();
+    ViciMessage arguments;
+    // Never wait for the outcome: the command would hold the connection for the whole exchange.
+    arguments.setValue("child", connectionName)
+        .setValue("ike", connectionName)
+        .setValue("timeout", "-1")
+        .setValue("init-limits", "no");
+    m_client->call("initiate", arguments, [this](const ViciReply &reply) {
+        if (const auto error = commandError(reply)) {
+            log(QStringLiteral("error starting VPN tunnel - ") + *error);
+        }
+        refresh();
+    });
+}
+
+void VPNManager::terminate()
+{
+    ViciMessage arguments;
+    arguments.setValue("ike", connectionName)
+        .setValue("force", "yes")
+        .setValue("timeout", QByteArray::number(terminateTimeout));
+    m_client->call("terminate", arguments, [this](const ViciReply &) { refresh(); });
+}
+
+void VPNManager::onDaemonAvailability(bool available)
+{
+    m_loadedConnection.reset();
+    if (!available) {
+        const bool firstLoad = !m_loaded;
+        m_loaded = true;
+        log((firstLoad ? QStringLiteral("error loading VPN manager preferences - ")
+                       : QStringLiteral("lost the connection to the IKE daemon - ")) +
+            m_client->unavailableReason());
+        m_sa = SaState::none;
+        m_terminating = false;
+        updateStatus();
+        return;
+    }
+    m_loaded = true;
+    restoreProfile();
+}
+
+// After the daemon (re)appears: it may have lost the profile (a restart), and a tunnel it still
+// holds, from this run or an earlier one, is ours.
+void VPNManager::restoreProfile()
+{
+    {
+        QSettings settings;
+        m_profile = VPNProfile::load(settings);
+    }
+    if (!m_profile) {
+        refresh();
+        return;
+    }
+    m_client->call("get-conns", {}, [this](const ViciReply &reply) {
+        const auto keepUp = [this]() {
+            refresh([this]() {
+                if (m_profile && m_profile->onDemandEnabled) {
+                    m_wantUp = true;
+                    if (m_sa == SaState::none) {
+                        loadSecretAndInitiate(true);
+                    }
+                }
+                updateStatus();
+            });
+        };
+        if (!reply.ok || reply.message.list("conns").contains(connectionName)) {
+            keepUp();
+            return;
+        }
+        loadConnection(m_profile->connectionMessage(trustedCaCertificates()),
+                       [keepUp](const std::optional<QString> &error) {
+                           if (error) {
+                               log(QStringLiteral("error loading VPN manager preferences - ") + *error);
+                           }
+                           keepUp();
+                       });
+    });
+}
+
+void VPNManager::onDaemonEvent(const QByteArray &name, const ViciMessage &message)
+{
+    const ViciMessage *ike = message.section(connectionName);
+    if (!ike) {
+        return;
+    }
+    if (name == "ike-updown" && message.value("up") != "yes" && ike->value("state") == "CONNECTING") {
+        attemptFailed(describeFailedAttempt(*ike));
+    }
+    refresh();
+}
+
+void VPNManager::attemptFailed(const QString &reason)
+{
+    if (!m_wantUp || m_terminating) {
+        return;
+    }
+    if (m_connectedSinceStart) {
+        // On-demand keeps trying; the daemon retries by itself.
+        log(QStringLiteral("error re-establishing VPN tunnel - ") + reason);
+        return;
+    }
+    log(QStringLiteral("error starting VPN tunnel - ") + reason);
+    m_wantUp = false;
+    m_terminating = true;
+    updateStatus();
+    terminate();
+}
+
+void VPNManager::refresh(std::function<void()> then)
+{
+    if (then) {
+        m_afterRefresh.push_back(std::move(then));
+    }
+    if (m_refreshing) {
+        return;
+    }
+    m_refreshing = true;
+    ViciMessage arguments;
+    // Blocking mode: an SA that is busy (for instance while its up event is being raised) is listed
+    // once it is free again, instead of being left out.
+    arguments.setValue("ike", connectionName);
+    m_client->call("list-sas", arguments, [this](const ViciReply &reply) {
+        m_refreshing = false;
+        applySas(reply);
+        std::vector<std::function<void()>> waiting;
+        waiting.swap(m_afterRefresh);
+        for (const auto &callback : waiting) {
+            callback();
+        }
+    });
+}
+
+void VPNManager::applySas(const ViciReply &reply)
+{
+    if (!reply.ok) {
+        m_sa = SaState::none;
+        updateStatus();
+        return;
+    }
+    SaState state = SaState::none;
+    for (const ViciMessage &event : reply.streamed) {
+        const ViciMessage *ike = event.section(connectionName);
+        if (!ike) {
+            continue;
+        }
+        state = std::max(state, SaState::establishing);
+        const ViciMessage *children = ike->section("child-sas");
+        if (ike->value("state") != "ESTABLISHED" || !children) {
+            continue;
+        }
+        for (const ViciMessage::Entry &child : children->entries()) {
+            const QByteArray childName = child.section.value("name");
+            const bool ours =
+                childName.isEmpty() ? child.name.startsWith(connectionName) : childName == connectionName;
+            if (ours && child.section.value("state") == "INSTALLED") {
+                state = SaState::established;
+            }
+        }
+    }
+    m_sa = state;
+    if (state == SaState::established && m_wantUp) {
+        m_connectedSinceStart = true;
+    }
+    if (state == SaState::none) {
+        m_terminating = false;
+        if (m_wantUp && m_profile && m_profile->onDemandEnabled && m_sinceInitiate.isValid() &&
+            m_sinceInitiate.elapsed() > reinitiateAfter) {
+            initiate();
+        }
+    }
+    updateStatus();
+}
+
+VPNConnectionStatus VPNManager::derivedStatus() const
+{
+    if (!m_loaded) {
+        return VPNConnectionStatus::invalid;
+    }
+    if (!m_client->isAvailable()) {
+        return VPNConnectionStatus::disconnected;
+    }
+    if (!m_profile && m_sa == SaState::none && !m_wantUp) {
+        return VPNConnectionStatus::invalid;
+    }
+    if (m_terminating) {
+        return m_sa == SaState::none ? VPNConnectionStatus::disconnected : VPNConnectionStatus::disconnecting;
+    }
+    if (m_sa == SaState::established) {
+        return VPNConnectionStatus::connected;
+    }
+    if (m_wantUp || m_sa == SaState::establishing) {
+        return VPNConnectionStatus::connecting;
+    }
+    return VPNConnectionStatus::disconnected;
+}
+
+void VPNManager::updateStatus()
+{
+    m_connection.m_onDemandEnabled = m_profile && m_profile->onDemandEnabled;
+    const VPNConnectionStatus status = derivedStatus();
+    const bool changing = status == VPNConnectionStatus::connecting ||
+                          status == VPNConnectionStatus::disconnecting ||
+                          status == VPNConnectionStatus::reasserting;
+    if (changing && m_client->isAvailable()) {
+        if (!m_poll.isActive()) {
+            m_poll.start();
+        }
+    } else {
+        m_poll.stop();
+    }
+    if (status == m_connection.m_status) {
+        return;
+    }
+    m_connection.m_status = status;
+    didReceiveNewVPNStatus();
+}

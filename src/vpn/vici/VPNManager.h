@@ -1,0 +1,112 @@
+#pragma once
+
+#include "vpn/VPNConnection.h"
+#include "vpn/VPNProfile.h"
+#include "vpn/vici/ViciMessage.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class ViciClient;
+class UserPreferences;
+class VPNManagerDelegate;
+class VPNSettings;
+struct ViciReply;
+
+// The tunnel manager. It writes the client's one IKEv2 profile into the IKE daemon (strongSwan's
+// charon, over its control socket), starts and stops the tunnel there and reports the tunnel's
+// status to its delegate. The daemon runs the tunnel: it stays up when the client quits, and with
+// on-demand the daemon re-establishes it by itself until a disconnect turns on-demand off.
+//
+// The status is derived from the wanted state (up after a start, down after a stop) and the
+// daemon's SAs of the connection, which are read again after each of its tunnel events and, while
+// the tunnel is changing, every few seconds (some changes, such as an unreachable server or a
+// re-established SA, come without any event).
+class VPNManager final
+{
+    Q_DISABLE_COPY_MOVE(VPNManager)
+
+public:
+    using Completion = std::function<void(const std::optional<QString> &error)>;
+
+    // The control socket: ULVEX_VICI_SOCKET when set, else the daemon's standard path.
+    static QString defaultSocketPath();
+
+    // The item of the keychain that holds the EAP password.
+    static inline const QString passwordKey = QStringLiteral("KEYCHAIN_VPN_PASSWORD_KEY");
+
+    explicit VPNManager(const QString &socketPath = defaultSocketPath());
+    ~VPNManager();
+
+    // Held weakly when the delegate is a QObject.
+    VPNManagerDelegate *delegate() const;
+    void setDelegate(VPNManagerDelegate *delegate);
+
+    const VPNConnection *manager() const { return &m_connection; }
+
+    // Writes the profile for the server, saves it into the daemon and starts the tunnel. The
+    // completion runs only when loading, saving or re-loading fails (the daemon cannot be reached
+    // or refuses the profile), with the reason; the rest shows as status changes.
+    void connect(const VPNSettings &settings, Completion completion);
+
+    // Turns on-demand off, saves, and stops the tunnel (bounded even when the server is gone).
+    void disconnect();
+
+    // Maps the current status and tells the delegate.
+    void didReceiveNewVPNStatus();
+
+private:
+    enum class SaState { none, establishing, established };
+    using Done = std::function<void(const std::optional<QString> &error)>;
+
+    void loadFromPreferences(Done done);
+    void saveToPreferences(const VPNProfile &profile, Done done);
+    bool loadedConnectionServes(const VPNProfile &profile, const QList<QByteArray> &caCertificates) const;
+    void loadConnection(const ViciMessage &message, Done done);
+    void startVPNTunnel();
+    void stopVPNTunnel();
+
+    void writeProfile(const VPNSettings &settings, Completion completion);
+    void onDaemonAvailability(bool available);
+    void restoreProfile();
+    void onDaemonEvent(const QByteArray &name, const ViciMessage &message);
+    void refresh(std::function<void()> then = {});
+    void applySas(const ViciReply &reply);
+    void initiate();
+    void terminate();
+    void loadSecretAndInitiate(bool logFailures);
+    QByteArray storePassword(const QString &password);
+    std::optional<QString> storedPassword() const;
+    void attemptFailed(const QString &reason);
+    void updateStatus();
+    VPNConnectionStatus derivedStatus() const;
+
+    std::unique_ptr<QObject> m_context;
+    // A cache object of its own, used only for its keychain wrapper.
+    std::unique_ptr<UserPreferences> m_userPreferences;
+    ViciClient *m_client = nullptr;
+    VPNManagerDelegate *m_delegate = nullptr;
+    QPointer<QObject> m_delegateObject;
+    bool m_delegateIsObject = false;
+
+    VPNConnection m_connection;
+    std::optional<VPNProfile> m_profile;
+    // What this client last loaded into the daemon as the connection, while the daemon stays up.
+    std::optional<ViciMessage> m_loadedConnection;
+    bool m_loaded = false;
+    bool m_wantUp = false;
+    bool m_terminating = false;
+    bool m_connectedSinceStart = false;
+    SaState m_sa = SaState::none;
+    bool m_refreshing = false;
+    std::vector<std::function<void()>> m_afterRefresh;
+    QElapsedTimer m_sinceInitiate;
+    QTimer m_poll;
+};
