@@ -1,6 +1,7 @@
 #include "ApplicationMain.h"
 
 #include "app/AppDelegate.h"
+#include "app/GlobalVPNService.h"
 #include "app/SingleInstance.h"
 #include "app/TerminationSignalHandler.h"
 #include "base/AppConstants.h"
@@ -19,7 +20,7 @@ int runApplication(int &argc, char **argv, const std::function<void(AppDelegate 
     QApplication::setApplicationName(AppConstants::applicationName);
     QApplication::setApplicationDisplayName(localized(QStringLiteral("app_name")));
     QGuiApplication::setDesktopFileName(AppConstants::bundleIdentifier);
-    // The window closes to the tray; quitting is explicit.
+    // With a tray the window closes to it; without one the main window quits on its own close.
     QApplication::setQuitOnLastWindowClosed(false);
 
     SingleInstance instance;
@@ -41,8 +42,9 @@ int runApplication(int &argc, char **argv, const std::function<void(AppDelegate 
     QObject::connect(&termination, &TerminationSignalHandler::terminationRequested, &application,
                      &QCoreApplication::quit);
 
-    QTimer::singleShot(0, &delegate, [&delegate, afterLaunching] {
+    QTimer::singleShot(0, &delegate, [&delegate, &instance, afterLaunching] {
         delegate.applicationDidFinishLaunching();
+        instance.publishCoordinator(GlobalVPNService::shared());
         if (afterLaunching)
             afterLaunching(delegate);
     });

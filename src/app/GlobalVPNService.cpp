@@ -41,6 +41,8 @@ void GlobalVPNService::configure(GlobalVPNServiceDelegate *delegate)
     m_vpnHelper.reset();
     m_vpnHelper = std::make_unique<VPNHelper>(m_storage, this,
                                               m_tunnelManagerFactory ? m_tunnelManagerFactory() : nullptr);
+    m_publicAddress.clear();
+    Q_EMIT stateChanged();
 }
 
 QList<ServerModel> GlobalVPNService::servers() const
@@ -69,6 +71,7 @@ void GlobalVPNService::applySelectedServer()
             mainScreen->setSelectedLocationServer(*selected);
         }
     }
+    Q_EMIT stateChanged();
 }
 
 void GlobalVPNService::toggleCurrentOrchestrator()
@@ -91,4 +94,13 @@ bool GlobalVPNService::isTunnelChanging() const
 {
     const std::optional<VPNManagerStatus> status = m_vpnHelper ? m_vpnHelper->vpnStatus() : std::nullopt;
     return status == VPNManagerStatus::connecting || status == VPNManagerStatus::disconnecting;
+}
+
+void GlobalVPNService::setPublicAddress(const QString &address)
+{
+    if (address == m_publicAddress) {
+        return;
+    }
+    m_publicAddress = address;
+    Q_EMIT stateChanged();
 }

@@ -62,6 +62,11 @@ public:
     // True while the last recorded tunnel status is connecting or disconnecting.
     bool isTunnelChanging() const;
 
+    // The public address the main screen shows (the IP detector's last answer); empty when it shows
+    // none. Kept here so that the session bus reports what the window shows; each `configure` clears it.
+    QString publicAddress() const { return m_publicAddress; }
+    void setPublicAddress(const QString &address);
+
     // Tests: the tunnel manager each new orchestrator gets (the client's own by default), and a
     // shorter second-toggle delay.
     void setTunnelManagerFactory(TunnelManagerFactory factory)
@@ -69,6 +74,10 @@ public:
         m_tunnelManagerFactory = std::move(factory);
     }
     void setSecondToggleDelay(std::chrono::milliseconds delay) { m_secondToggleDelay = delay; }
+
+Q_SIGNALS:
+    // A new orchestrator, a newly applied selection or another public address.
+    void stateChanged();
 
 private:
     void toggleCurrentOrchestrator();
@@ -78,4 +87,5 @@ private:
     WeakDelegate<GlobalVPNServiceDelegate> m_delegate;
     TunnelManagerFactory m_tunnelManagerFactory;
     std::chrono::milliseconds m_secondToggleDelay = defaultSecondToggleDelay;
+    QString m_publicAddress;
 };

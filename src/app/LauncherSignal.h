@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ClientBus.h"
 #include "base/NotificationNames.h"
 
 #include <QDBusConnection>
@@ -10,8 +11,8 @@
 // without a launcher it reaches no one. The launcher includes this header for the same three names.
 namespace LauncherSignal {
 
-inline constexpr QLatin1StringView path{"/com/ulvex/vpn"};
-inline constexpr QLatin1StringView interfaceName{"com.ulvex.vpn"};
+inline constexpr QLatin1StringView path = ClientBus::path;
+inline constexpr QLatin1StringView interfaceName = ClientBus::interfaceName;
 inline constexpr QLatin1StringView name = NotificationName::killLauncherApp;
 
 } // namespace LauncherSignal

@@ -1,6 +1,7 @@
 #include "SingleInstance.h"
 
-#include "app/LauncherSignal.h"
+#include "app/ClientBus.h"
+#include "app/ClientBusAdaptor.h"
 #include "base/AppConstants.h"
 
 #include <QDBusConnectionInterface>
@@ -13,8 +14,9 @@ SingleInstance::SingleInstance(const QDBusConnection &bus, QObject *parent)
     QDBusConnectionInterface *busInterface = m_bus.isConnected() ? m_bus.interface() : nullptr;
     if (!busInterface)
         return;
-    // The method is there before the name: a second start may call it as soon as the name is owned.
-    m_bus.registerObject(LauncherSignal::path, this, QDBusConnection::ExportScriptableSlots);
+    m_adaptor = new ClientBusAdaptor(this, m_bus, [this] { Q_EMIT reopenRequested(); });
+    // The interface is there before the name: a second start may call it as soon as the name is owned.
+    m_bus.registerObject(ClientBus::path, this, QDBusConnection::ExportAdaptors);
     const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply = busInterface->registerService(
         AppConstants::bundleIdentifier, QDBusConnectionInterface::DontQueueService,
         QDBusConnectionInterface::DontAllowReplacement);
@@ -22,28 +24,28 @@ SingleInstance::SingleInstance(const QDBusConnection &bus, QObject *parent)
         m_role = Role::primary;
         return;
     }
-    m_bus.unregisterObject(LauncherSignal::path);
+    m_bus.unregisterObject(ClientBus::path);
     m_role = reply.isValid() ? Role::secondary : Role::unguarded;
 }
 
 SingleInstance::~SingleInstance()
 {
     if (m_role == Role::primary) {
-        m_bus.unregisterObject(LauncherSignal::path);
+        m_bus.unregisterObject(ClientBus::path);
         m_bus.unregisterService(AppConstants::bundleIdentifier);
     }
 }
 
 bool SingleInstance::askPrimaryToReopen() const
 {
-    const QDBusMessage call =
-        QDBusMessage::createMethodCall(AppConstants::bundleIdentifier, LauncherSignal::path,
-                                       LauncherSignal::interfaceName, QStringLiteral("Reopen"));
+    const QDBusMessage call = QDBusMessage::createMethodCall(
+        AppConstants::bundleIdentifier, ClientBus::path, ClientBus::interfaceName, QStringLiteral("Reopen"));
     const QDBusMessage answer = m_bus.call(call, QDBus::Block, reopenTimeoutMs);
     return answer.type() == QDBusMessage::ReplyMessage;
 }
 
-void SingleInstance::Reopen()
+void SingleInstance::publishCoordinator(GlobalVPNService &coordinator)
 {
-    Q_EMIT reopenRequested();
+    if (m_adaptor && m_role == Role::primary)
+        m_adaptor->attach(coordinator);
 }

@@ -275,6 +275,7 @@ void MainViewController::didReceiveLocation(const LocationResponseModel &locatio
     std::printf("Got IP address: %s\n", qPrintable(location.ip));
     std::fflush(stdout);
     m_mainView->ipAddressLabel()->setText(location.ip);
+    GlobalVPNService::shared().setPublicAddress(location.ip);
     m_mainView->yourAddressLocationLabel()->setText(location.country + QStringLiteral(", ") + location.city);
     m_mainView->yourLocationFlagImageView()->setText(flagEmoji(location.countryCode));
     m_mainView->setAddressBlockVisible(true);
@@ -284,6 +285,7 @@ void MainViewController::didReceiveLocation(const LocationResponseModel &locatio
 void MainViewController::didFailLocation()
 {
     m_mainView->ipAddressLabel()->clear();
+    GlobalVPNService::shared().setPublicAddress(QString());
     m_mainView->yourAddressLocationLabel()->clear();
     m_mainView->setAddressBlockVisible(false);
 }
