@@ -17,6 +17,8 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDBusConnection>
+#include <QDBusServiceWatcher>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
@@ -87,6 +89,7 @@ MainWindowController::MainWindowController(ScreenSet screens, RemoteImageSource 
     NotificationCenter::observe(&NotificationCenter::didLogout, this, [this] { didLogout(); });
 
     buildStatusBarItem();
+    watchTrayHost();
     MainWindowRegistry::setWindow(this);
 }
 
@@ -211,6 +214,11 @@ void MainWindowController::connectToServer(const QAction *item)
 
 void MainWindowController::bringToFront()
 {
+    // Wayland lets no client un-minimise or raise its own window (raise() and activateWindow() are
+    // requests the compositor may ignore). A window mapped anew is a new window to the compositor,
+    // which shows it in front; so one that is minimised or out of sight is unmapped first.
+    if (QGuiApplication::platformName() == QLatin1StringView("wayland") && isVisible() && !isVisibleOnScreen())
+        hide();
     if (isMinimized())
         showNormal();
     else
@@ -223,6 +231,39 @@ bool MainWindowController::isVisibleOnScreen() const
 {
     const QWindow *window = windowHandle();
     return isVisible() && !isMinimized() && window && window->isExposed();
+}
+
+void MainWindowController::hideWindow()
+{
+    if (hasTray())
+        close();
+    else
+        showMinimized();
+}
+
+bool MainWindowController::hasTray() const
+{
+    const bool platformTray = m_trayCheck ? m_trayCheck() : QSystemTrayIcon::isSystemTrayAvailable();
+    return platformTray && !m_trayHostLeft;
+}
+
+// Qt asks whether a StatusNotifierItem host exists once, at start; a panel that quits or crashes
+// later is seen here, so that a window hidden to the tray is not left without a way back.
+void MainWindowController::watchTrayHost()
+{
+    auto *watcher = new QDBusServiceWatcher(QStringLiteral("org.kde.StatusNotifierWatcher"),
+                                            QDBusConnection::sessionBus(),
+                                            QDBusServiceWatcher::WatchForOwnerChange, this);
+    connect(watcher, &QDBusServiceWatcher::serviceUnregistered, this, &MainWindowController::trayHostLeft);
+    // Qt registers the item again with a host that comes back.
+    connect(watcher, &QDBusServiceWatcher::serviceRegistered, this, [this] { m_trayHostLeft = false; });
+}
+
+void MainWindowController::trayHostLeft()
+{
+    m_trayHostLeft = true;
+    if (!hasTray() && !isVisible())
+        bringToFront();
 }
 
 void MainWindowController::didConnectStatusUpdate()
@@ -346,8 +387,11 @@ bool MainWindowController::eventFilter(QObject *watched, QEvent *event)
 void MainWindowController::closeEvent(QCloseEvent *event)
 {
     printLine("windowWillClose");
-    // Only hidden: the controller and its menu stay, and the window can be shown again.
+    // Only hidden: the controller and its menu stay, and the window can be shown again from the
+    // tray. Without a tray nothing would bring it back, so the application decides.
     event->accept();
+    if (!hasTray())
+        Q_EMIT closedWithoutTray();
 }
 
 void MainWindowController::changeEvent(QEvent *event)

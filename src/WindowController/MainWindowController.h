@@ -22,7 +22,10 @@ class VelNavigationController;
 // server list ("newServerList"), logouts ("didLogout") and whether the window can be seen. The
 // items' actions are the application delegate's: the controller emits a signal per action. Where no
 // tray is available the same menu is the window's context menu, so every action stays reachable.
-// Closing the window only hides it. Main thread only.
+// With a tray, closing the window only hides it; without one (stock GNOME, a panel without a
+// StatusNotifierItem host) the window is never hidden with no way back: "hide" minimises it,
+// closing it asks to quit, and a tray host that goes away brings a hidden window back. Main thread
+// only.
 class MainWindowController final : public QMainWindow
 {
     Q_OBJECT
@@ -58,6 +61,15 @@ public:
     void bringToFront();
     // Shown, not minimised and exposed: what the platform tells of the window being seen.
     bool isVisibleOnScreen() const;
+    // Out of sight: closed (back from the tray) when there is a tray, otherwise minimised (back
+    // from the desktop's task list).
+    void hideWindow();
+
+    // A tray host shows the tray item: the platform's answer at start, until the session's
+    // StatusNotifierItem host leaves the bus.
+    bool hasTray() const;
+    // Tests: the platform's answer, without asking the platform.
+    void setTrayCheck(std::function<bool()> check) { m_trayCheck = std::move(check); }
 
     VelNavigationController *navVC() const { return m_navVC; }
     VelViewController *launchVC() const { return m_launchVC; }
@@ -90,6 +102,8 @@ Q_SIGNALS:
     void didSupportMenutemTapped();
     void openSettingsRequested();
     void connectToServerRequested(QAction *item);
+    // The window was closed while no tray could bring it back.
+    void closedWithoutTray();
 
 protected:
     bool event(QEvent *event) override;
@@ -106,6 +120,8 @@ private:
     void setStatusBarImage(const QImage &image);
     void windowDidChangeOcclusionState();
     void showWindowMenu(const QPoint &position);
+    void watchTrayHost();
+    void trayHostLeft();
 
     QPointer<VelViewController> m_launchVC;
     // The settings screen this controller pushed last.
@@ -123,4 +139,6 @@ private:
     QImage m_statusBarImage;
     const ScreenBuilder m_settingsScreenBuilder;
     RemoteImageSource *const m_imageSource;
+    std::function<bool()> m_trayCheck;
+    bool m_trayHostLeft = false;
 };

@@ -80,7 +80,7 @@ void AppDelegate::showOrHideWindowMenuItemClicked()
     if (!m_windowController)
         return;
     if (m_windowController->isVisibleOnScreen()) {
-        m_windowController->close();
+        m_windowController->hideWindow();
         return;
     }
     m_windowController->bringToFront();
@@ -133,6 +133,9 @@ void AppDelegate::createWindowController()
             &AppDelegate::didSupportMenutemTapped);
     connect(window, &MainWindowController::openSettingsRequested, this, &AppDelegate::openSettings);
     connect(window, &MainWindowController::connectToServerRequested, this, &AppDelegate::connectToServer);
+    // Without a tray a closed window could not come back: closing is quitting, the normal way.
+    connect(window, &MainWindowController::closedWithoutTray, qApp, &QCoreApplication::quit,
+            Qt::QueuedConnection);
     installQuitShortcut();
     StartupProbe::watchIfRequested(window->windowHandle());
     window->show();

@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDBusConnection>
 #include <QDir>
 #include <QMenu>
 #include <QPainter>
@@ -100,6 +101,9 @@ private Q_SLOTS:
     void openSettingsPushesOnce();
     void menuActionsReachTheirSignals();
     void windowContextMenuIsTheTrayMenu();
+    void closingWithoutTrayAsksToQuit_data();
+    void closingWithoutTrayAsksToQuit();
+    void trayHostLeavingBringsHiddenWindowBack();
     void screenshot();
 
 private:
@@ -442,6 +446,46 @@ void TestMainWindow::windowContextMenuIsTheTrayMenu()
 }
 
 // The window with its tray menu open beside it, as a user sees them.
+void TestMainWindow::closingWithoutTrayAsksToQuit_data()
+{
+    QTest::addColumn<bool>("hasTray");
+    QTest::newRow("with a tray") << true;
+    QTest::newRow("without a tray") << false;
+}
+
+void TestMainWindow::closingWithoutTrayAsksToQuit()
+{
+    QFETCH(bool, hasTray);
+    m_window->setTrayCheck([hasTray] { return hasTray; });
+    QSignalSpy closedWithoutTray(m_window.get(), &MainWindowController::closedWithoutTray);
+    m_window->close();
+    QVERIFY(!m_window->isVisible());
+    QCOMPARE(closedWithoutTray.size(), hasTray ? 0 : 1);
+}
+
+// A panel that quits while the window is hidden to its tray: the window comes back, and from then
+// on closing it asks to quit, until a host is back on the bus.
+void TestMainWindow::trayHostLeavingBringsHiddenWindowBack()
+{
+    const QString watcherName = QStringLiteral("org.kde.StatusNotifierWatcher");
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    QVERIFY(bus.registerService(watcherName));
+    m_window->setTrayCheck([] { return true; });
+    QSignalSpy closedWithoutTray(m_window.get(), &MainWindowController::closedWithoutTray);
+    m_window->close();
+    QVERIFY(!m_window->isVisible());
+
+    QVERIFY(bus.unregisterService(watcherName));
+    QTRY_VERIFY(m_window->isVisibleOnScreen());
+    QVERIFY(!m_window->hasTray());
+    m_window->close();
+    QCOMPARE(closedWithoutTray.size(), 1);
+
+    QVERIFY(bus.registerService(watcherName));
+    QTRY_VERIFY(m_window->hasTray());
+    QVERIFY(bus.unregisterService(watcherName));
+}
+
 void TestMainWindow::screenshot()
 {
     const QString folder = qEnvironmentVariable("ULVEX_SCREENSHOTS");

@@ -1,6 +1,7 @@
 // The application delegate in process: the start-up sequence leaves one shown window with the
 // launch screen and the tray item, a log start line, and the overlay as the hint presenter; the
-// show/hide action and reopening; the connect action before any main screen; web addresses.
+// show/hide action with and without a tray, and reopening; the connect action before any main
+// screen; web addresses.
 
 #include "CustomUI/HintPresenter.h"
 #include "CustomUI/VelProgressHUD.h"
@@ -14,6 +15,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -24,6 +26,7 @@ class TestAppDelegate final : public QObject
 private Q_SLOTS:
     void initTestCase();
     void startUpSequence();
+    void showOrHideWindow_data();
     void showOrHideWindow();
     void reopenBringsClosedWindowBack();
     void connectBeforeMainScreenOnlyActivates();
@@ -59,12 +62,26 @@ void TestAppDelegate::startUpSequence()
     QVERIFY(!GlobalVPNService::shared().vpnHelper());
 }
 
+void TestAppDelegate::showOrHideWindow_data()
+{
+    QTest::addColumn<bool>("hasTray");
+    QTest::newRow("with a tray") << true;
+    QTest::newRow("without a tray") << false;
+}
+
+// With a tray "hide" closes the window (the tray brings it back); without one it only minimises it,
+// so the desktop's task list still can, and the window is never closed, which would quit.
 void TestAppDelegate::showOrHideWindow()
 {
+    QFETCH(bool, hasTray);
     MainWindowController *window = m_delegate.windowController();
+    window->setTrayCheck([hasTray] { return hasTray; });
+    QSignalSpy closedWithoutTray(window, &MainWindowController::closedWithoutTray);
     QTRY_VERIFY(window->isVisibleOnScreen());
     m_delegate.showOrHideWindowMenuItemClicked();
-    QVERIFY(!window->isVisible());
+    QTRY_VERIFY(!window->isVisibleOnScreen());
+    QCOMPARE(window->isVisible(), !hasTray);
+    QCOMPARE(window->isMinimized(), !hasTray);
     m_delegate.showOrHideWindowMenuItemClicked();
     QTRY_VERIFY(window->isVisibleOnScreen());
 
@@ -72,11 +89,13 @@ void TestAppDelegate::showOrHideWindow()
     QTRY_VERIFY(!window->isVisibleOnScreen());
     m_delegate.showOrHideWindowMenuItemClicked();
     QTRY_VERIFY(window->isVisibleOnScreen());
+    QVERIFY(closedWithoutTray.isEmpty());
 }
 
 void TestAppDelegate::reopenBringsClosedWindowBack()
 {
     MainWindowController *window = m_delegate.windowController();
+    window->setTrayCheck([] { return true; });
     window->close();
     QVERIFY(!window->isVisible());
     QVERIFY(m_delegate.applicationShouldHandleReopen());
