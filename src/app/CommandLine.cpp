@@ -24,6 +24,8 @@ const QString propertiesInterface = QStringLiteral("org.freedesktop.DBus.Propert
 const QStringList commandOptions = {QStringLiteral("--status"), QStringLiteral("--connect"),
                                     QStringLiteral("--disconnect"), QStringLiteral("--servers")};
 constexpr int callTimeoutMs = 10'000;
+constexpr const char *usageLine =
+    "usage: ulvex-vpn --status | --connect [CITY] | --disconnect | --servers [--json]\n";
 
 QVariantMap toMap(const QVariant &value)
 {
@@ -109,7 +111,7 @@ int CommandLine::run(int argc, char **argv)
     parser.addPositionalArgument(QStringLiteral("CITY"), QStringLiteral("With --connect: the city."),
                                  QStringLiteral("[CITY]"));
     if (!parser.parse(QCoreApplication::arguments())) {
-        std::fprintf(stderr, "ulvex-vpn: %s\n", qPrintable(parser.errorText()));
+        std::fprintf(stderr, "ulvex-vpn: %s\n%s", qPrintable(parser.errorText()), usageLine);
         return usage;
     }
     const int commands = int(parser.isSet(statusOption)) + int(parser.isSet(connectOption)) +

@@ -1,7 +1,8 @@
 // The client as a real process on a private session bus: one instance per session (a second start
 // asks the first to show its window and ends), "killLauncherApp" once per start, the two ways out
 // (the tray's quit item at once with status 0 and no termination line; a normal quit, here the
-// system's SIGTERM, with "applicationWillTerminate"), and a crash report that the next start logs.
+// system's SIGTERM, with "applicationWillTerminate"), a crash report that the next start logs, and
+// the command line's answers when it is misused, when no client runs and before the login.
 // The tray's quit item is chosen over D-Bus, as a panel does: this test is the session's
 // StatusNotifier host, and the client exports its menu there (the client runs on Xvfb for that).
 
@@ -15,6 +16,8 @@
 #include <QDBusVariant>
 #include <QDir>
 #include <QDirIterator>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -112,6 +115,12 @@ private Q_SLOTS:
     void normalQuitPrintsTerminationLine();
     void trayQuitEndsAtOnceWithStatusZero();
     void crashLeavesReportThatNextStartLogs();
+    void commandLineUsage_data();
+    void commandLineUsage();
+    void commandLineWithoutClient_data();
+    void commandLineWithoutClient();
+    void commandLineBeforeLogin_data();
+    void commandLineBeforeLogin();
 
 public Q_SLOTS:
     void recordKillLauncherApp(const QDBusMessage &message)
@@ -124,6 +133,8 @@ private:
     // end of its start-up.
     qsizetype killLauncherAppOfClient() const;
     std::unique_ptr<QProcess> startClient(const QString &platform = QStringLiteral("offscreen"));
+    // Runs `ulvex-vpn ARGUMENTS` (the command line) to its end.
+    static std::unique_ptr<QProcess> runCommand(const QStringList &arguments);
     QString logFolder() const;
 
     QTemporaryDir m_home;
@@ -302,6 +313,82 @@ void TestAppProcess::crashLeavesReportThatNextStartLogs()
     QVERIFY(!QFile::exists(report));
     QDirIterator kept(logFolder(), {QStringLiteral("crash-*.txt")}, QDir::Files);
     QVERIFY(kept.hasNext());
+}
+
+std::unique_ptr<QProcess> TestAppProcess::runCommand(const QStringList &arguments)
+{
+    auto command = std::make_unique<QProcess>();
+    // The command line needs no display: none is given.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    command->setProcessEnvironment(environment);
+    command->start(QStringLiteral(ULVEX_CLIENT_PATH), arguments);
+    command->waitForFinished(startBoundMs);
+    return command;
+}
+
+void TestAppProcess::commandLineUsage_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("two commands") << QStringList{QStringLiteral("--status"), QStringLiteral("--disconnect")};
+    QTest::newRow("a city without --connect")
+        << QStringList{QStringLiteral("--status"), QStringLiteral("Paris")};
+    QTest::newRow("two cities") << QStringList{QStringLiteral("--connect"), QStringLiteral("Paris"),
+                                               QStringLiteral("Zurich")};
+    QTest::newRow("an unknown option") << QStringList{QStringLiteral("--servers"), QStringLiteral("--bogus")};
+    QTest::newRow("only --json") << QStringList{QStringLiteral("--json")};
+}
+
+// Wrong use is told before anything is asked of a client, and no client starts.
+void TestAppProcess::commandLineUsage()
+{
+    QFETCH(QStringList, arguments);
+    const std::unique_ptr<QProcess> command = runCommand(arguments);
+    QCOMPARE(command->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(command->exitCode(), 2);
+    QVERIFY(command->readAllStandardError().contains("usage"));
+    QVERIFY(!clientOwnsName());
+}
+
+void TestAppProcess::commandLineWithoutClient_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("status") << QStringList{QStringLiteral("--status")};
+    QTest::newRow("connect") << QStringList{QStringLiteral("--connect")};
+    QTest::newRow("connect to a city") << QStringList{QStringLiteral("--connect"), QStringLiteral("Paris")};
+    QTest::newRow("disconnect") << QStringList{QStringLiteral("--disconnect")};
+    QTest::newRow("servers as JSON") << QStringList{QStringLiteral("--servers"), QStringLiteral("--json")};
+}
+
+void TestAppProcess::commandLineWithoutClient()
+{
+    QFETCH(QStringList, arguments);
+    const std::unique_ptr<QProcess> command = runCommand(arguments);
+    QCOMPARE(command->exitCode(), 3);
+    QVERIFY(command->readAllStandardError().contains("Ulvex VPN is not running"));
+    // A command never starts a client of its own.
+    QVERIFY(!clientOwnsName());
+}
+
+void TestAppProcess::commandLineBeforeLogin_data()
+{
+    commandLineWithoutClient_data();
+}
+
+void TestAppProcess::commandLineBeforeLogin()
+{
+    QFETCH(QStringList, arguments);
+    m_client = startClient();
+    QTRY_COMPARE_WITH_TIMEOUT(killLauncherAppOfClient(), 1, startBoundMs);
+    const std::unique_ptr<QProcess> command = runCommand(arguments);
+    QCOMPARE(command->exitCode(), 4);
+    QVERIFY(command->readAllStandardError().contains("not logged in"));
+    if (arguments.contains(QStringLiteral("--json"))) {
+        const QJsonObject answer = QJsonDocument::fromJson(command->readAllStandardOutput()).object();
+        QCOMPARE(answer.value(QStringLiteral("error")).toString(), QStringLiteral("notLoggedIn"));
+    }
+    QCOMPARE(m_client->state(), QProcess::Running);
 }
 
 QTEST_GUILESS_MAIN(TestAppProcess)
