@@ -340,12 +340,18 @@ int CommandLine::reportStatus(const QVariantMap &properties, int exitStatus)
     const QVariantMap connected = toMap(properties.value(QStringLiteral("ConnectedServer")));
     const QString address = properties.value(QStringLiteral("PublicAddress")).toString();
     if (m_json) {
-        printJson(
-            {{QStringLiteral("status"), statusOf(properties)},
-             {QStringLiteral("loggedIn"), properties.value(QStringLiteral("LoggedIn")).toBool()},
-             {QStringLiteral("selectedServer"), serverJson(selected)},
-             {QStringLiteral("connectedServer"), serverJson(connected)},
-             {QStringLiteral("publicAddress"), address.isEmpty() ? QJsonValue() : QJsonValue(address)}});
+        QJsonObject answer{
+            {QStringLiteral("status"), statusOf(properties)},
+            {QStringLiteral("loggedIn"), properties.value(QStringLiteral("LoggedIn")).toBool()},
+            {QStringLiteral("selectedServer"), serverJson(selected)},
+            {QStringLiteral("connectedServer"), serverJson(connected)},
+            {QStringLiteral("publicAddress"), address.isEmpty() ? QJsonValue() : QJsonValue(address)}};
+        // A script tells a failure by the key error, as in every other failed answer.
+        if (exitStatus == failed)
+            answer.insert(QStringLiteral("error"), QStringLiteral("failed"));
+        else if (exitStatus == notLoggedIn)
+            answer.insert(QStringLiteral("error"), QStringLiteral("notLoggedIn"));
+        printJson(answer);
         return exitStatus;
     }
     if (exitStatus == failed)

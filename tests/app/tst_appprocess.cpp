@@ -355,6 +355,7 @@ void TestAppProcess::commandLineWithoutClient_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::newRow("status") << QStringList{QStringLiteral("--status")};
+    QTest::newRow("status as JSON") << QStringList{QStringLiteral("--status"), QStringLiteral("--json")};
     QTest::newRow("connect") << QStringList{QStringLiteral("--connect")};
     QTest::newRow("connect to a city") << QStringList{QStringLiteral("--connect"), QStringLiteral("Paris")};
     QTest::newRow("disconnect") << QStringList{QStringLiteral("--disconnect")};

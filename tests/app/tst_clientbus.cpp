@@ -4,6 +4,7 @@
 // or a named server, disconnect) and what it is refused (before login, an unknown server).
 
 #include "OrchestratorTestSupport.h"
+#include "TestSupport.h"
 #include "app/ClientBus.h"
 #include "app/SingleInstance.h"
 #include "base/AppConstants.h"
@@ -16,8 +17,14 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusMetaType>
+#include <QDBusPendingCall>
+#include <QFile>
+#include <QProcess>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <unistd.h>
 
 using namespace OrchestratorTest;
 
@@ -42,6 +49,16 @@ QStringList valuesOf(const QVariantMap &map)
     }
     return values;
 }
+
+// A bus every user may connect to and use.
+constexpr const char *openBusConfig =
+    "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-BUS Bus Configuration 1.0//EN\"\n"
+    " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+    "<busconfig><type>session</type><listen>unix:path=%1</listen><auth>EXTERNAL</auth>\n"
+    "<policy context=\"default\"><allow user=\"*\"/><allow send_destination=\"*\" eavesdrop=\"true\"/><allow "
+    "eavesdrop=\"true\"/><allow "
+    "own=\"*\"/></policy>\n"
+    "</busconfig>\n";
 
 } // namespace
 
@@ -81,6 +98,7 @@ private Q_SLOTS:
     void connectToAnotherServerSelectsIt();
     void connectWhileUpToTheSameServerIsLeftAlone();
     void statusIsSignalledAndPropertiesFollow();
+    void anotherUserIsRefused();
 
 private:
     QDBusMessage callClient(const QString &method, const QVariantList &arguments = {}) const;
@@ -262,15 +280,20 @@ void TestClientBus::connectToAnotherServerSelectsIt()
     helper()->selectServer(*zurich);
     QTRY_COMPARE_WITH_TIMEOUT(m_tunnel->connects.size(), 1, boundMs);
     reportStatus(VPNConnectionStatus::connected, VPNManagerStatus::connected);
-    m_coordinator->setSecondToggleDelay(std::chrono::milliseconds(10));
 
-    // Up to Zurich; Amsterdam asked for: down, then up to Amsterdam, as a choice in the window.
-    QCOMPARE(callClient(QStringLiteral("Connect"), {QStringLiteral("12")}).type(),
-             QDBusMessage::ReplyMessage);
-    QCOMPARE(m_coordinator->storage()->selectedServer().value_or(ServerModel()).id, 12);
-    QCOMPARE(m_tunnel->disconnects, 1);
+    // Up to Zurich; Amsterdam asked for: down, then (a second later) up to Amsterdam, as a choice
+    // in the window. The call goes out without blocking, so that the tunnel can go down meanwhile.
+    QDBusMessage call = QDBusMessage::createMethodCall(AppConstants::bundleIdentifier, ClientBus::path,
+                                                       ClientBus::interfaceName, QStringLiteral("Connect"));
+    call << QStringLiteral("12");
+    const QDBusPendingCall pending = m_script.asyncCall(call, boundMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_tunnel->disconnects, 1, boundMs);
     m_tunnel->status = VPNConnectionStatus::disconnected;
+    QTRY_VERIFY(pending.isFinished());
+    QVERIFY(!pending.isError());
+    QCOMPARE(m_coordinator->storage()->selectedServer().value_or(ServerModel()).id, 12);
     QTRY_COMPARE_WITH_TIMEOUT(m_tunnel->connects.size(), 2, boundMs);
+    QCOMPARE(m_tunnel->disconnects, 1);
     QCOMPARE(m_tunnel->connects.constLast().server.id, 12);
 }
 
@@ -326,6 +349,59 @@ void TestClientBus::statusIsSignalledAndPropertiesFollow()
     reportStatus(VPNConnectionStatus::disconnected, VPNManagerStatus::disconnected);
     properties();
     QCOMPARE(m_signals.statuses.size(), 3);
+}
+
+// A bus that lets every user in (a session bus is the user's alone unless its configuration says
+// otherwise): a call from another user's connection is refused, the same call from the user's own
+// goes through to the ordinary checks.
+void TestClientBus::anotherUserIsRefused()
+{
+    if (::getuid() != 0)
+        QSKIP("needs root to call as another user");
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QVERIFY(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                     QFile::ReadOther | QFile::ExeOther));
+    const QString socket = folder.filePath(QStringLiteral("bus"));
+    const QString config = folder.filePath(QStringLiteral("open-bus.conf"));
+    QVERIFY(TestSupport::writeFile(config, QString::fromLatin1(openBusConfig).arg(socket).toUtf8()));
+    QProcess daemon;
+    daemon.start(QStringLiteral("dbus-daemon"),
+                 {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork")});
+    QVERIFY(daemon.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(socket), boundMs);
+    const QString address = QStringLiteral("unix:path=") + socket;
+    {
+        const QDBusConnection openBus = QDBusConnection::connectToBus(address, QStringLiteral("open"));
+        QVERIFY(openBus.isConnected());
+        SingleInstance onOpenBus(openBus);
+        QCOMPARE(onOpenBus.role(), SingleInstance::Role::primary);
+        onOpenBus.publishCoordinator(*m_coordinator);
+        configureAndWaitForFetch();
+
+        auto callAs = [&address](const QStringList &user) -> QByteArray {
+            QProcess caller;
+            caller.start(QStringLiteral("setpriv"),
+                         user + QStringList{QStringLiteral("dbus-send"), QStringLiteral("--bus=") + address,
+                                            QStringLiteral("--print-reply"),
+                                            QStringLiteral("--dest=com.ulvex.vpn"),
+                                            QStringLiteral("/com/ulvex/vpn"),
+                                            QStringLiteral("com.ulvex.vpn.ListServers")});
+            // The client answers from this thread: wait with its events going.
+            if (!QTest::qWaitFor([&caller] { return caller.state() == QProcess::NotRunning; }, boundMs))
+                return "the call did not end";
+            return QByteArray(caller.readAllStandardError() + caller.readAllStandardOutput());
+        };
+        const QByteArray asNobody = callAs({QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                                            QStringLiteral("--clear-groups")});
+        QVERIFY2(asNobody.contains("org.freedesktop.DBus.Error.AccessDenied"), asNobody.constData());
+        QVERIFY(!asNobody.contains("Zurich"));
+        const QByteArray asOwner = callAs({QStringLiteral("--reuid=0")});
+        QVERIFY2(asOwner.contains("Zurich"), asOwner.constData());
+    }
+    QDBusConnection::disconnectFromBus(QStringLiteral("open"));
+    daemon.terminate();
+    QVERIFY(daemon.waitForFinished(boundMs));
 }
 
 QTEST_GUILESS_MAIN(TestClientBus)
