@@ -217,7 +217,8 @@ void MainWindowController::bringToFront()
     // Wayland lets no client un-minimise or raise its own window (raise() and activateWindow() are
     // requests the compositor may ignore). A window mapped anew is a new window to the compositor,
     // which shows it in front; so one that is minimised or out of sight is unmapped first.
-    if (QGuiApplication::platformName() == QLatin1StringView("wayland") && isVisible() && !isVisibleOnScreen())
+    if (QGuiApplication::platformName() == QLatin1StringView("wayland") && isVisible() &&
+        !isVisibleOnScreen())
         hide();
     if (isMinimized())
         showNormal();
