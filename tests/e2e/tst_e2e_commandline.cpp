@@ -10,6 +10,7 @@
 #include "resources/Localization.h"
 
 #include <QAction>
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -61,6 +62,8 @@ private:
     Run run(const QStringList &arguments);
     MainView *mainView() const { return m_main->mainView(); }
     bool windowSaysConnected() const;
+    // The window as the user sees it, into ULVEX_SCREENSHOTS when that is set.
+    void keepPicture(const QString &name) const;
 
     ClientDriver &m_driver;
     MainViewController *m_main = nullptr;
@@ -87,6 +90,14 @@ bool CommandLineJourney::windowSaysConnected() const
     return mainView()->progressView()->stateLabel()->text().contains(
                localized(QStringLiteral("text_secured"))) &&
            m_driver.window()->connectMenuItem()->text() == localized(QStringLiteral("turn_off"));
+}
+
+void CommandLineJourney::keepPicture(const QString &name) const
+{
+    const QString folder = qEnvironmentVariable("ULVEX_SCREENSHOTS");
+    if (!folder.isEmpty() && QDir().mkpath(folder))
+        m_driver.window()->grab().save(
+            QDir(folder).filePath(QStringLiteral("commandline-") + name + QStringLiteral(".png")));
 }
 
 void CommandLineJourney::notLoggedInBeforeTheLogin()
@@ -136,6 +147,7 @@ void CommandLineJourney::statusAsJson()
     QCOMPARE(shown[QStringLiteral("connectedServer")][QStringLiteral("name")].toString(), labServer);
     QCOMPARE(shown[QStringLiteral("publicAddress")].toString(), tunnelAddress);
     QCOMPARE(shown[QStringLiteral("publicAddress")].toString(), mainView()->ipAddressLabel()->text());
+    keepPicture(QStringLiteral("connected"));
 }
 
 void CommandLineJourney::switchToAnotherCity()
@@ -168,9 +180,15 @@ void CommandLineJourney::disconnect()
                                  localized(QStringLiteral("text_unsecured"))),
                              10'000);
     QCOMPARE(m_driver.window()->connectMenuItem()->text(), localized(QStringLiteral("text_coonnect")));
+    // The machine's own address again, in the window and on the bus alike.
+    const QString ownAddress = LabControl::setting("ULVEX_LAB_CLIENT_IP");
+    QVERIFY2(waitForShownAddress(m_driver, ownAddress), qPrintable(m_driver.lastFailure()));
+    keepPicture(QStringLiteral("disconnected"));
     const Run status = run({QStringLiteral("--status")});
     QCOMPARE(status.exitCode, 0);
-    QVERIFY2(status.out.contains("Status: disconnected"), status.out.constData());
+    QVERIFY2(status.out.contains("Status: disconnected") &&
+                 status.out.contains(QString(QStringLiteral("Public address: ") + ownAddress).toUtf8()),
+             status.out.constData());
 }
 
 ULVEX_JOURNEY_MAIN(CommandLineJourney)
