@@ -190,6 +190,7 @@ void DesktopJourney::alertOverTheWindow()
     QMessageBox *alert = m_driver.visibleAlerts().constFirst();
     QVERIFY(QTest::qWaitForWindowExposed(alert));
     QCOMPARE(alert->windowHandle()->transientParent(), m_driver.window()->windowHandle());
+    QVERIFY(!takeScreenshot(QStringLiteral("alert")).isNull());
     QVERIFY(ClientDriver::answerAlert(alert, QStringLiteral("Ok")));
     QTRY_VERIFY(answered);
 }
