@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QSet>
 #include <QWidget>
 
@@ -43,6 +44,10 @@ public:
     // screen the root on the main thread. The tunnel is left alone and "didLogout" is not posted.
     void didUserUnauthorized();
 
+    // The screen shown on top once the slides under way have ended: the last one pushed, or the top of
+    // the stack; nullptr while there is none.
+    VelViewController *topScreen() const;
+
     // Bottom (root) first, top last. The controller owns them.
     const std::vector<VelViewController *> &stackViewControllers() const { return m_stackViewControllers; }
 
@@ -55,9 +60,14 @@ private:
     int trailingEdgeX() const;
     bool isShownHere(const VelViewController *screen) const;
     void takeOff(VelViewController *screen);
+    void showLoginAfterSessionEnded();
 
     std::vector<VelViewController *> m_stackViewControllers;
     // Screens of the stack that are sliding out; they leave it when their slide ends.
     QSet<VelViewController *> m_leaving;
+    // Screens sliding in, in the order they were pushed; they join the stack when their slide ends.
+    std::vector<VelViewController *> m_arriving;
+    // The login screen that the last "Unauthorized" put up.
+    QPointer<VelViewController> m_sessionEndedLogin;
     const ScreenFactory m_loginScreenFactory;
 };
