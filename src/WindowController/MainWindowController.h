@@ -56,7 +56,7 @@ public:
 
     // Shows the window in front and gives it the focus.
     void bringToFront();
-    // Shown, not minimised and exposed: what the platform tells of the window being seen.
+    // Shown, not minimised, exposed and not covered whole by other windows.
     bool isVisibleOnScreen() const;
 
     VelNavigationController *navVC() const { return m_navVC; }
