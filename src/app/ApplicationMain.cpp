@@ -18,6 +18,7 @@ int runApplication(int &argc, char **argv, const std::function<void(AppDelegate 
     QApplication::setOrganizationDomain(AppConstants::organizationDomain);
     QApplication::setApplicationName(AppConstants::applicationName);
     QApplication::setApplicationDisplayName(localized(QStringLiteral("app_name")));
+    QGuiApplication::setLayoutDirection(Localization::instance().layoutDirection());
     QGuiApplication::setDesktopFileName(AppConstants::bundleIdentifier);
     // The window closes to the tray; quitting is explicit.
     QApplication::setQuitOnLastWindowClosed(false);
