@@ -41,7 +41,8 @@ public:
     void setRoot(std::unique_ptr<VelViewController> screen);
 
     // Handler of "Unauthorized": clears the session on the posting thread, then makes a new login
-    // screen the root on the main thread. The tunnel is left alone and "didLogout" is not posted.
+    // screen the root on the main thread, unless the one an earlier "Unauthorized" put up is still on
+    // top. The tunnel is left alone and "didLogout" is not posted.
     void didUserUnauthorized();
 
     // The screen shown on top once the slides under way have ended: the last one pushed, or the top of

@@ -352,9 +352,9 @@ void MainViewController::didSettingsButtonTapped()
 {
     IconButton *button = m_mainView->settingButton();
     VelNavigationController *navigation = navigationController();
-    // The tray's settings item may have pushed one a moment ago.
     if (navigation == nullptr)
         return;
+    // The tray's settings item may have pushed one a moment ago.
     if (const VelViewController *top = navigation->topScreen();
         top != nullptr && top->inherits("SettingsViewController"))
         return;
