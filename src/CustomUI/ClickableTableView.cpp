@@ -1,9 +1,11 @@
 #include "ClickableTableView.h"
 
 #include "CustomUI/ClickableTableViewDelegate.h"
+#include "resources/NamedColors.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 
 ClickableTableView::ClickableTableView(QWidget *parent)
     : QTableView(parent)
@@ -42,6 +44,23 @@ void ClickableTableView::keyPressEvent(QKeyEvent *event)
         return;
     }
     QTableView::keyPressEvent(event);
+}
+
+void ClickableTableView::paintEvent(QPaintEvent *event)
+{
+    QTableView::paintEvent(event);
+    if (!hasFocus() || !currentIndex().isValid())
+        return;
+    // The rows are clear, so a ring drawn under them shows through; it spans the whole row.
+    const QRect row = visualRect(currentIndex()).adjusted(8, 2, -8, -2);
+    QColor ring = NamedColors::color(NamedColors::accentName);
+    QPainter painter(viewport());
+    painter.setRenderHint(QPainter::Antialiasing);
+    ring.setAlphaF(0.08f);
+    painter.setBrush(ring);
+    ring.setAlphaF(0.6f);
+    painter.setPen(QPen(ring, 2));
+    painter.drawRoundedRect(QRectF(row).adjusted(1, 1, -1, -1), 8, 8);
 }
 
 void ClickableTableView::reportClick(int row)

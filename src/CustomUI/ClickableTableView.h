@@ -6,7 +6,9 @@
 // A table that tells its delegate which row was clicked. The row is the one under the press; it is
 // reported once the press has been handled in full, when the button is released (even elsewhere).
 // A press below the last row reports nothing. Enter or Space reports the current row, so the table
-// works from the keyboard too. The delegate is used for clicks only when it implements
+// works from the keyboard too; while the table has the keyboard focus, the current row is outlined,
+// as the rows' own views cover whatever the table draws for it. The delegate is used for clicks only
+// when it implements
 // ClickableTableViewDelegate; any other delegate leaves a plain table.
 class ClickableTableView final : public QTableView
 {
@@ -24,6 +26,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void reportClick(int row);

@@ -3,6 +3,7 @@
 #include "CustomUI/ImageView.h"
 #include "resources/Localization.h"
 
+#include <QAccessible>
 #include <QPainter>
 #include <QVariantAnimation>
 
@@ -60,16 +61,32 @@ QRect ConnectButton::buttonFrame() const
     return {(width() - buttonDiameter) / 2, (height() - buttonDiameter) / 2, buttonDiameter, buttonDiameter};
 }
 
+void ConnectButton::setTunnel(Tunnel tunnel)
+{
+    if (tunnel == m_tunnel)
+        return;
+    m_tunnel = tunnel;
+    QAccessibleEvent renamed(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&renamed);
+    QAccessible::State changed;
+    changed.checked = true;
+    changed.busy = true;
+    QAccessibleStateChangeEvent restated(this, changed);
+    QAccessible::updateAccessibility(&restated);
+}
+
+// A press while the tunnel comes up stops it; one while it goes down connects again.
 QString ConnectButton::accessibleText() const
 {
-    return localized(QStringLiteral("text_coonnect"));
+    const bool pressStops = m_tunnel == Tunnel::connected || m_tunnel == Tunnel::connecting;
+    return localized(pressStops ? QStringLiteral("turn_off") : QStringLiteral("text_coonnect"));
 }
 
 void ConnectButton::addAccessibleState(QAccessible::State &state) const
 {
     state.checkable = true;
-    state.checked = m_isConnected;
-    state.busy = m_isConnecting;
+    state.checked = m_tunnel == Tunnel::connected;
+    state.busy = m_tunnel == Tunnel::connecting || m_tunnel == Tunnel::disconnecting;
 }
 
 void ConnectButton::released(bool inside)

@@ -21,7 +21,14 @@ public:
     static constexpr int backgroundSide = 192;
     static constexpr std::chrono::milliseconds spinDuration{1000};
 
+    // The tunnel as assistive tools are told of it: the button is checked while it is up, busy while it
+    // changes, and named after what a press does.
+    enum class Tunnel { disconnected, connecting, connected, disconnecting };
+
     explicit ConnectButton(QWidget *parent = nullptr);
+
+    void setTunnel(Tunnel tunnel);
+    Tunnel tunnel() const { return m_tunnel; }
 
     void setConnecting(bool connecting);
     bool isConnecting() const { return m_isConnecting; }
@@ -58,6 +65,7 @@ private:
 
     bool m_isConnecting = false;
     bool m_isConnected = false;
+    Tunnel m_tunnel = Tunnel::disconnected;
     ImageView *const m_backgroundImage;
     ImageView *const m_ovalImageView;
     ImageView *const m_spinerImageView;

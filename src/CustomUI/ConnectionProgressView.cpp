@@ -1,5 +1,6 @@
 #include "ConnectionProgressView.h"
 
+#include "CustomUI/DirectionalGeometry.h"
 #include "CustomUI/FillView.h"
 #include "CustomUI/ImageView.h"
 #include "resources/FontBook.h"
@@ -20,6 +21,7 @@ ConnectionProgressView::ConnectionProgressView(QWidget *parent)
 {
     installAccessibilityFactory();
     m_animateView->setCornerRadius(-1);
+    m_stateLabel->setTextFormat(Qt::PlainText);
     m_stateLabel->setAlignment(Qt::AlignCenter);
     m_stateLabel->setFont(FontBook::shared().font(QStringLiteral("Lato-Medium"), 20));
     if (const QColor white = NamedColors::color(u"FontWhite"); white.isValid()) {
@@ -76,7 +78,7 @@ qreal ConnectionProgressView::restingOffset(ConnectionProgressViewState state) c
 void ConnectionProgressView::setFillOffset(qreal offset)
 {
     m_fillOffset = offset;
-    m_animateView->setGeometry(qRound(offset), 0, width() + height(), height());
+    setDirectionalGeometry(m_animateView, qRound(offset), 0, width() + height(), height());
 }
 
 void ConnectionProgressView::showStatus(const QString &statusKey, const QString &lockImage)
@@ -101,10 +103,10 @@ void ConnectionProgressView::layOutContent()
     // The label is centred in the pill; the lock ends where the label begins.
     const QSize text = m_stateLabel->sizeHint().boundedTo(size());
     const QRect label(QPoint((width() - text.width()) / 2, (height() - text.height()) / 2), text);
-    m_stateLabel->setGeometry(label);
+    setDirectionalGeometry(m_stateLabel, label);
     const QSize lock = m_lockImageView->sizeHint();
-    m_lockImageView->setGeometry(label.left() - lock.width(), (height() - lock.height()) / 2, lock.width(),
-                                 lock.height());
+    setDirectionalGeometry(m_lockImageView, label.left() - lock.width(), (height() - lock.height()) / 2,
+                           lock.width(), lock.height());
 }
 
 void ConnectionProgressView::paintEvent(QPaintEvent *)

@@ -33,6 +33,12 @@ void FillView::setBorder(const QColor &color, qreal width)
     update();
 }
 
+void FillView::setInnerRing(const QColor &color)
+{
+    m_innerRingColor = color;
+    update();
+}
+
 void FillView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -46,4 +52,13 @@ void FillView::paintEvent(QPaintEvent *)
     painter.setPen(bordered ? QPen(m_borderColor, m_borderWidth) : QPen(Qt::NoPen));
     painter.setBrush(m_color.isValid() ? QBrush(m_color) : QBrush(Qt::NoBrush));
     painter.drawRoundedRect(area, radius, radius);
+    if (m_innerRingColor.isValid()) {
+        constexpr qreal ringWidth = 1.5;
+        const qreal ringInset = m_borderWidth + 1.5 + ringWidth / 2;
+        const qreal ringRadius = std::max<qreal>(0, radius - ringInset + inset);
+        painter.setPen(QPen(m_innerRingColor, ringWidth));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(ringInset, ringInset, -ringInset, -ringInset),
+                                ringRadius, ringRadius);
+    }
 }

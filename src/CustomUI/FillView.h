@@ -20,6 +20,10 @@ public:
     qreal cornerRadius() const;
 
     void setBorder(const QColor &color, qreal width);
+    // A second, thinner ring just inside the border (an invalid colour takes it away): how a shape
+    // that is a control's selection shows that the control has the keyboard focus.
+    void setInnerRing(const QColor &color);
+    QColor innerRing() const { return m_innerRingColor; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -28,5 +32,6 @@ private:
     QColor m_color;
     QColor m_borderColor;
     qreal m_borderWidth = 0;
+    QColor m_innerRingColor;
     qreal m_cornerRadius = 0;
 };

@@ -70,7 +70,9 @@ void IconButton::paintEvent(QPaintEvent *)
         const QPixmap picture = NamedImages::pixmap(m_imageName, size, devicePixelRatioF());
         if (!picture.isNull()) {
             const QRect target(QPoint(0, 0), size);
-            painter.drawPixmap(target.translated(rect().center() - target.center()), picture);
+            const bool mirrored = isRightToLeft() && NamedImages::followsReadingDirection(m_imageName);
+            painter.drawPixmap(target.translated(rect().center() - target.center()),
+                               mirrored ? picture.transformed(QTransform::fromScale(-1, 1)) : picture);
         }
     }
     if (showsFocusRing())

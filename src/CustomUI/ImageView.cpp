@@ -71,6 +71,10 @@ void ImageView::paintEvent(QPaintEvent *)
         return;
     QPainter painter(this);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    if (isRightToLeft() && NamedImages::followsReadingDirection(m_imageName)) {
+        painter.translate(width(), 0);
+        painter.scale(-1, 1);
+    }
     if (!qFuzzyIsNull(m_rotation)) {
         const QPointF centre = QRectF(rect()).center();
         painter.translate(centre);

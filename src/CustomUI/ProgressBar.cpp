@@ -1,5 +1,6 @@
 #include "ProgressBar.h"
 
+#include "CustomUI/DirectionalGeometry.h"
 #include "CustomUI/FillView.h"
 #include "resources/NamedColors.h"
 
@@ -45,7 +46,7 @@ qreal ProgressBar::fillWidth() const
 
 void ProgressBar::setFillWidth(qreal fill)
 {
-    m_progresView->setGeometry(0, 0, qRound(fill), height());
+    setDirectionalGeometry(m_progresView, 0, 0, qRound(fill), height());
 }
 
 void ProgressBar::paintEvent(QPaintEvent *)

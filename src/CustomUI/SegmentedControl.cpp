@@ -1,10 +1,12 @@
 #include "SegmentedControl.h"
 
+#include "CustomUI/DirectionalGeometry.h"
 #include "CustomUI/FillView.h"
 #include "resources/FontBook.h"
 #include "resources/Localization.h"
 #include "resources/NamedColors.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -45,6 +47,7 @@ SegmentedControl::SegmentedControl(const QStringList &titles, QWidget *parent)
         segment->setStyleSheet(style);
         segment->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
         connect(segment, &QPushButton::clicked, this, &SegmentedControl::didSegmentTapped);
+        segment->installEventFilter(this);
         m_stackView->addWidget(segment, 1, Qt::AlignVCenter);
         m_segments.append(segment);
     }
@@ -55,6 +58,7 @@ SegmentedControl::SegmentedControl(const QStringList &titles, QWidget *parent)
     m_selectView->setBorder(NamedColors::color(NamedColors::accentName), 2);
     m_selectView->setCornerRadius(cornerRadius);
     m_selectView->raise();
+    m_selectedLabel->setTextFormat(Qt::PlainText);
     m_selectedLabel->setAlignment(Qt::AlignCenter);
     m_selectedLabel->setFont(FontBook::shared().font(QStringLiteral("Lato-Semibold"), 12));
     QPalette labelPalette = m_selectedLabel->palette();
@@ -75,6 +79,7 @@ void SegmentedControl::didSegmentTapped()
     for (int i = 0; i < m_segments.size(); ++i)
         m_segments.at(i)->setChecked(i == index);
     m_selectedLabel->setText(m_segments.at(index)->text());
+    showSelectedFocus();
 
     const QPointer<SegmentedControl> alive(this);
     Q_EMIT triggered();
@@ -85,6 +90,22 @@ void SegmentedControl::didSegmentTapped()
     m_slide->setStartValue(m_pillOffset);
     m_slide->setEndValue(index * segmentWidth());
     m_slide->start();
+}
+
+// The selected segment lies under the pill, which hides the segment's own focus frame: the pill shows
+// the focus instead, with a ring inside its border.
+bool SegmentedControl::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+        showSelectedFocus();
+    return QWidget::eventFilter(watched, event);
+}
+
+void SegmentedControl::showSelectedFocus()
+{
+    const QPushButton *selected = m_segments.value(m_selectedIndex);
+    const bool focused = selected != nullptr && selected->hasFocus();
+    m_selectView->setInnerRing(focused ? NamedColors::color(NamedColors::accentName) : QColor());
 }
 
 void SegmentedControl::setPillOffset(qreal offset)
@@ -101,7 +122,8 @@ qreal SegmentedControl::segmentWidth() const
 void SegmentedControl::layOutPill()
 {
     const int pillWidth = qRound(segmentWidth());
-    m_selectView->setGeometry(qRound(m_pillOffset), 0, pillWidth, height());
+    // The segments lie as the layout direction has them, the first one at the leading edge.
+    setDirectionalGeometry(m_selectView, qRound(m_pillOffset), 0, pillWidth, height());
     m_selectedLabel->setGeometry(0, 0, pillWidth, height());
 }
 

@@ -33,7 +33,7 @@ public:
     int selectedIndex() const { return m_selectedIndex; }
     const QList<QPushButton *> &segments() const { return m_segments; }
 
-    // The left edge of the pill, relative to the control's left edge.
+    // The leading edge of the pill, relative to the control's leading edge (the left one, left to right).
     qreal pillOffset() const { return m_pillOffset; }
 
     FillView *selectView() const { return m_selectView; }
@@ -51,11 +51,13 @@ Q_SIGNALS:
     void triggered();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     void didSegmentTapped();
+    void showSelectedFocus();
     void setPillOffset(qreal offset);
     qreal segmentWidth() const;
     void layOutPill();

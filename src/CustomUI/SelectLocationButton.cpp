@@ -1,5 +1,6 @@
 #include "SelectLocationButton.h"
 
+#include "CustomUI/DirectionalGeometry.h"
 #include "CustomUI/ImageView.h"
 #include "CustomUI/RemoteImageSource.h"
 #include "CustomUI/SignalView.h"
@@ -26,6 +27,8 @@ SelectLocationButton::SelectLocationButton(QWidget *parent)
     , m_signalLevelView(new SignalView(this))
     , m_arrowImageView(new ImageView(QStringLiteral("arrow_left_icon"), this))
 {
+    // The city is the backend's text, shown as it is and never read as markup.
+    m_countryNameLabel->setTextFormat(Qt::PlainText);
     m_countryNameLabel->setAlignment(Qt::AlignCenter);
     m_countryNameLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_countryNameLabel->setFont(FontBook::shared().font(QStringLiteral("Lato-Semibold"), 15));
@@ -113,17 +116,18 @@ void SelectLocationButton::resizeEvent(QResizeEvent *event)
 void SelectLocationButton::layOutContent()
 {
     const int middle = height() / 2;
-    m_countryImageView->setGeometry(flagLeft, middle - flagSize.height() / 2, flagSize.width(),
-                                    flagSize.height());
+    setDirectionalGeometry(m_countryImageView, flagLeft, middle - flagSize.height() / 2, flagSize.width(),
+                           flagSize.height());
     const QSize signal = m_signalLevelView->sizeHint();
-    m_signalLevelView->setGeometry(width() - signalRightInset - signal.width(), middle - signal.height() / 2,
-                                   signal.width(), signal.height());
+    const int signalLeft = width() - signalRightInset - signal.width();
+    setDirectionalGeometry(m_signalLevelView, signalLeft, middle - signal.height() / 2, signal.width(),
+                           signal.height());
     const QSize arrow = m_arrowImageView->sizeHint();
-    m_arrowImageView->setGeometry(width() - arrowRightInset - arrow.width(), middle - arrow.height() / 2,
-                                  arrow.width(), arrow.height());
+    setDirectionalGeometry(m_arrowImageView, width() - arrowRightInset - arrow.width(),
+                           middle - arrow.height() / 2, arrow.width(), arrow.height());
     const int labelLeft = flagLeft + flagSize.width() + labelGap;
-    const int room = std::max(0, m_signalLevelView->x() - labelGap - labelLeft);
+    const int room = std::max(0, signalLeft - labelGap - labelLeft);
     const QSize text = m_countryNameLabel->sizeHint();
-    m_countryNameLabel->setGeometry(labelLeft, middle - text.height() / 2, std::min(text.width(), room),
-                                    text.height());
+    setDirectionalGeometry(m_countryNameLabel, labelLeft, middle - text.height() / 2,
+                           std::min(text.width(), room), text.height());
 }

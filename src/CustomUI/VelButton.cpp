@@ -9,6 +9,7 @@ VelButton::VelButton(QWidget *parent)
     : VelControl(parent)
     , m_label(new QLabel(this))
 {
+    m_label->setTextFormat(Qt::PlainText);
     m_label->setAlignment(Qt::AlignCenter);
     m_label->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_label->setTextInteractionFlags(Qt::NoTextInteraction);

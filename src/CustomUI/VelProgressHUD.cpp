@@ -6,6 +6,7 @@
 #include "resources/FontBook.h"
 #include "resources/NamedColors.h"
 
+#include <QAccessible>
 #include <QCursor>
 #include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
@@ -15,6 +16,8 @@
 #include <QSequentialAnimationGroup>
 #include <QTextBoundaryFinder>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int panelSide = 100;
@@ -22,6 +25,8 @@ constexpr int indicatorSide = 30;
 constexpr int labelSideMargin = 10;
 constexpr int labelTopBottomMargin = 20;
 constexpr int hintDistance = 10;
+// The least room a message leaves between itself and the window's sides.
+constexpr int windowMargin = 16;
 
 struct LabelStyle
 {
@@ -146,20 +151,16 @@ void VelProgressHUD::showText(const QString &text, TextKind kind)
     m_messageLabel->setPalette(palette);
     m_messageLabel->setFont(style.font);
     m_messageLabel->setText(text);
-    m_messageLabel->setWordWrap(kind == TextKind::hint);
 
-    QSize label = m_messageLabel->sizeHint();
-    if (kind == TextKind::hint) {
-        const int natural = m_messageLabel->fontMetrics().horizontalAdvance(text);
-        label.setWidth(std::min(natural + 1, hintMaximumWidth));
-        label.setHeight(m_messageLabel->heightForWidth(label.width()));
-    }
+    const QSize label =
+        labelSize(text, kind == TextKind::hint ? hintMaximumWidth : messageMaximumWidth(window));
     m_messageLabel->setGeometry(labelSideMargin, labelTopBottomMargin, label.width(), label.height());
     m_messageLabel->show();
     m_shareView->resize(label.width() + 2 * labelSideMargin, label.height() + 2 * labelTopBottomMargin);
 
-    placeNearPointer(window, kind);
+    place(window, kind);
     fadeIn();
+    announce();
     if (kind == TextKind::message)
         connect(m_fade, &QAbstractAnimation::finished, this, [this, characters = characterCount(text)] {
             m_fade = nullptr;
@@ -200,23 +201,47 @@ void VelProgressHUD::attachTo(QWidget *window)
     }
 }
 
-// The panel's top edge goes to the pointer (a hint's 10 below it), centred across it, then moved
-// back inside the content from the right, the left and the top in that order.
-void VelProgressHUD::placeNearPointer(QWidget *window, TextKind kind)
+int VelProgressHUD::messageMaximumWidth(QWidget *window)
+{
+    return contentRect(window).width() - 2 * (windowMargin + labelSideMargin);
+}
+
+// The label's own size for the text on one line, or wrapped to the width when it is wider.
+QSize VelProgressHUD::labelSize(const QString &text, int maximumWidth) const
+{
+    const int natural = m_messageLabel->fontMetrics().horizontalAdvance(text) + 1;
+    m_messageLabel->setWordWrap(natural > maximumWidth);
+    if (natural <= maximumWidth)
+        return m_messageLabel->sizeHint();
+    return {maximumWidth, m_messageLabel->heightForWidth(maximumWidth)};
+}
+
+// With the pointer over the content, the panel's top edge goes to the pointer (a hint's 10 below
+// it), centred across it, then moved back inside the content. A message asked for from the keyboard
+// or the tray, with the pointer elsewhere, is centred where it is seen.
+void VelProgressHUD::place(QWidget *window, TextKind kind)
 {
     const QRect content = contentRect(window);
     const QPoint pointer = window->mapFromGlobal(QCursor::pos()) - content.topLeft();
     const QSize size = m_shareView->size();
+    if (!QRect(QPoint(), content.size()).contains(pointer)) {
+        QRect centred(QPoint(), size);
+        centred.moveCenter(content.center());
+        m_shareView->move(centred.topLeft());
+        return;
+    }
+    const int x = pointer.x() - size.width() / 2;
+    const int y = pointer.y() + (kind == TextKind::hint ? hintDistance : 0);
+    const QPoint inside(std::clamp(x, 0, std::max(0, content.width() - size.width())),
+                        std::clamp(y, 0, std::max(0, content.height() - size.height())));
+    m_shareView->move(content.topLeft() + inside);
+}
 
-    int x = pointer.x() - size.width() / 2;
-    int y = pointer.y() + (kind == TextKind::hint ? hintDistance : 0);
-    if (x + size.width() > content.width())
-        x -= x + size.width() - content.width();
-    if (x < 0)
-        x = 0;
-    if (y < 0)
-        y = 0;
-    m_shareView->move(content.topLeft() + QPoint(x, y));
+// Screen readers present a newly shown alert: the panel carries the text as an alert's name.
+void VelProgressHUD::announce()
+{
+    QAccessibleEvent alert(m_shareView.data(), QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
 }
 
 void VelProgressHUD::fadeIn()

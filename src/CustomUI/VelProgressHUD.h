@@ -15,9 +15,11 @@ class VelProgressHUDView;
 
 // The application's one heads-up overlay, drawn inside the main window above every screen: either a
 // spinner while something loads, or a short text at the pointer, as a message that fades out by
-// itself or as a hint that stays until hidden. Every caller shares the same panel, so each show
-// replaces what was there. It is the controls' hint presenter from its first use on. Fades and the message's
-// display time run on Qt's animation clock, so they follow whatever drives animations. Main thread only.
+// itself or as a hint that stays until hidden. A text wider than the window wraps, the panel always
+// stays inside the window, and screen readers are told each text as an alert. Every caller shares
+// the same panel, so each show replaces what was there. It is the controls' hint presenter from its
+// first use on. Fades and the message's display time run on Qt's animation clock, so they follow
+// whatever drives animations. Main thread only.
 class VelProgressHUD final : public QObject, public HintPresenter
 {
     Q_OBJECT
@@ -58,7 +60,10 @@ private:
     QWidget *replaceWhatShows();
     // The panel inside the window, built (or moved there) when needed.
     void attachTo(QWidget *window);
-    void placeNearPointer(QWidget *window, TextKind kind);
+    static int messageMaximumWidth(QWidget *window);
+    QSize labelSize(const QString &text, int maximumWidth) const;
+    void place(QWidget *window, TextKind kind);
+    void announce();
     void fadeIn();
     void startWorker(int characters);
     void removeViews();

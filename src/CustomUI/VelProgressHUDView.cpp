@@ -1,5 +1,6 @@
 #include "VelProgressHUDView.h"
 
+#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -17,6 +18,13 @@ VelProgressHUDView::VelProgressHUDView(QWidget *parent)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    installAccessibilityFactory();
+}
+
+QString VelProgressHUDView::accessibleText() const
+{
+    const auto *label = findChild<QLabel *>(QString(), Qt::FindDirectChildrenOnly);
+    return label != nullptr && label->isVisibleTo(this) ? label->text() : QString();
 }
 
 void VelProgressHUDView::paintEvent(QPaintEvent *)

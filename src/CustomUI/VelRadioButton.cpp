@@ -1,5 +1,6 @@
 #include "VelRadioButton.h"
 
+#include "CustomUI/DirectionalGeometry.h"
 #include "CustomUI/HintPresenter.h"
 #include "CustomUI/ImageView.h"
 
@@ -20,6 +21,7 @@ VelRadioButton::VelRadioButton(QWidget *parent)
     , m_label(new QLabel(this))
     , m_imageView(new ImageView(imageFor(false), this))
 {
+    m_label->setTextFormat(Qt::PlainText);
     m_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_label->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_label->setTextInteractionFlags(Qt::NoTextInteraction);
@@ -115,6 +117,7 @@ void VelRadioButton::resizeEvent(QResizeEvent *event)
     VelControl::resizeEvent(event);
     // The image is square, as high as the button, at its left edge; the title follows it.
     const int side = height();
-    m_imageView->setGeometry(0, 0, side, side);
-    m_label->setGeometry(side + labelSpacing, 0, std::max(0, width() - side - labelSpacing), height());
+    setDirectionalGeometry(m_imageView, 0, 0, side, side);
+    setDirectionalGeometry(m_label, side + labelSpacing, 0, std::max(0, width() - side - labelSpacing),
+                           height());
 }

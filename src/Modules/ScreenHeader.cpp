@@ -3,6 +3,7 @@
 #include "CustomUI/IconButton.h"
 #include "CustomUI/TopCardView.h"
 #include "resources/FontBook.h"
+#include "resources/Localization.h"
 #include "resources/NamedColors.h"
 #include "resources/NamedImages.h"
 
@@ -21,6 +22,8 @@ constexpr int trailingInset = 20;
 void layOutScreenHeader(TopCardView *card, IconButton *backButton, QLabel *titleLabel)
 {
     card->setFixedHeight(headerHeight);
+    backButton->setAccessibleTitle(localized(QStringLiteral("action_back")));
+    titleLabel->setTextFormat(Qt::PlainText);
     titleLabel->setFont(FontBook::shared().font(QStringLiteral("Lato-Medium"), 24));
     QPalette titlePalette = titleLabel->palette();
     titlePalette.setColor(QPalette::WindowText, NamedColors::color(u"FontBlack"));

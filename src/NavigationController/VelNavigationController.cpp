@@ -57,10 +57,12 @@ void VelNavigationController::push(std::unique_ptr<VelViewController> screen,
     incoming->setGeometry(trailingEdgeX(), 0, width(), height());
     incoming->show();
     incoming->raise();
+    m_arriving.push_back(incoming);
 
     QPropertyAnimation *animation = slide(incoming, trailingEdgeX(), 0);
     connect(animation, &QAbstractAnimation::finished, this,
             [this, incoming, completion = std::move(completion)] {
+                std::erase(m_arriving, incoming);
                 if (completion)
                     completion();
                 // A new root may have been set meanwhile (even by the completion): this screen is gone then.
@@ -95,10 +97,18 @@ void VelNavigationController::pop()
     });
 }
 
+VelViewController *VelNavigationController::topScreen() const
+{
+    if (!m_arriving.empty())
+        return m_arriving.back();
+    return m_stackViewControllers.empty() ? nullptr : m_stackViewControllers.back();
+}
+
 void VelNavigationController::setRoot(std::unique_ptr<VelViewController> screen)
 {
     m_stackViewControllers.clear();
     m_leaving.clear();
+    m_arriving.clear();
     for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
         if (auto *replaced = qobject_cast<VelViewController *>(child))
             takeOff(replaced);
@@ -111,13 +121,19 @@ void VelNavigationController::setRoot(std::unique_ptr<VelViewController> screen)
 void VelNavigationController::didUserUnauthorized()
 {
     endStoredSession();
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (m_loginScreenFactory)
-                setRoot(m_loginScreenFactory());
-        },
-        Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &VelNavigationController::showLoginAfterSessionEnded,
+                              Qt::QueuedConnection);
+}
+
+// Requests that were under way together are all rejected together: only the first of their
+// "Unauthorized" slides a login screen in, and the later ones leave it, and what is typed into it, alone.
+void VelNavigationController::showLoginAfterSessionEnded()
+{
+    if (!m_loginScreenFactory || (m_sessionEndedLogin && topScreen() == m_sessionEndedLogin))
+        return;
+    std::unique_ptr<VelViewController> login = m_loginScreenFactory();
+    m_sessionEndedLogin = login.get();
+    setRoot(std::move(login));
 }
 
 void VelNavigationController::resizeEvent(QResizeEvent *event)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QSet>
 #include <QWidget>
 
@@ -40,8 +41,13 @@ public:
     void setRoot(std::unique_ptr<VelViewController> screen);
 
     // Handler of "Unauthorized": clears the session on the posting thread, then makes a new login
-    // screen the root on the main thread. The tunnel is left alone and "didLogout" is not posted.
+    // screen the root on the main thread, unless the one an earlier "Unauthorized" put up is still on
+    // top. The tunnel is left alone and "didLogout" is not posted.
     void didUserUnauthorized();
+
+    // The screen shown on top once the slides under way have ended: the last one pushed, or the top of
+    // the stack; nullptr while there is none.
+    VelViewController *topScreen() const;
 
     // Bottom (root) first, top last. The controller owns them.
     const std::vector<VelViewController *> &stackViewControllers() const { return m_stackViewControllers; }
@@ -55,9 +61,14 @@ private:
     int trailingEdgeX() const;
     bool isShownHere(const VelViewController *screen) const;
     void takeOff(VelViewController *screen);
+    void showLoginAfterSessionEnded();
 
     std::vector<VelViewController *> m_stackViewControllers;
     // Screens of the stack that are sliding out; they leave it when their slide ends.
     QSet<VelViewController *> m_leaving;
+    // Screens sliding in, in the order they were pushed; they join the stack when their slide ends.
+    std::vector<VelViewController *> m_arriving;
+    // The login screen that the last "Unauthorized" put up.
+    QPointer<VelViewController> m_sessionEndedLogin;
     const ScreenFactory m_loginScreenFactory;
 };

@@ -5,6 +5,7 @@
 #include "NavigationController/VelNavigationController.h"
 #include "NavigationController/VelViewController.h"
 #include "WindowController/MainWindowRegistry.h"
+#include "WindowController/WindowOcclusion.h"
 #include "api/models/ServerModel.h"
 #include "app/GlobalVPNService.h"
 #include "base/NotificationCenter.h"
@@ -51,6 +52,12 @@ QString connectTitle(ConnectionState state)
         break;
     }
     return localized(QStringLiteral("text_coonnect"));
+}
+
+// The name goes where each language puts the object of "show" ("Ulvex VPN anzeigen").
+QString showWindowTitle()
+{
+    return localized(QStringLiteral("show")).arg(localized(QStringLiteral("app_name")));
 }
 
 QImage barIcon()
@@ -127,6 +134,8 @@ void MainWindowController::buildStatusBarItem()
 {
     m_statusBarMenu = new QMenu(this);
     m_statusBarMenu->setTitle(QString());
+    // Other windows may have come over this one since the title was set: nothing reports that.
+    connect(m_statusBarMenu, &QMenu::aboutToShow, this, &MainWindowController::windowDidChangeOcclusionState);
 
     const bool hasSession = UserDataManager::shared().refreshToken().has_value();
     m_connectMenuItem = addMenuItem(connectTitle(m_vpnState), &MainWindowController::connectMenuItemClicked);
@@ -139,9 +148,8 @@ void MainWindowController::buildStatusBarItem()
     m_settingMenuItem =
         addMenuItem(localized(QStringLiteral("text_settings")), &MainWindowController::openSettingsRequested);
     m_statusBarMenu->addSeparator();
-    m_showOrHideWindowMenuItem = addMenuItem(localized(QStringLiteral("show")) + QLatin1Char(' ') +
-                                                 localized(QStringLiteral("app_name")),
-                                             &MainWindowController::showOrHideWindowMenuItemClicked);
+    m_showOrHideWindowMenuItem =
+        addMenuItem(showWindowTitle(), &MainWindowController::showOrHideWindowMenuItemClicked);
     m_exitMenuItem =
         addMenuItem(localized(QStringLiteral("quit")), &MainWindowController::exitMenuItemClicked);
 
@@ -182,8 +190,9 @@ void MainWindowController::openSettings()
     if (!isVisibleOnScreen())
         bringToFront();
     activateWindow();
-    const auto &stack = m_navVC->stackViewControllers();
-    if (!stack.empty() && (stack.back() == m_settingsVC || stack.back()->inherits("SettingsViewController")))
+    // A settings screen still sliding in counts: a second click must not push another one.
+    if (const VelViewController *top = m_navVC->topScreen();
+        top != nullptr && (top == m_settingsVC || top->inherits("SettingsViewController")))
         return;
     if (!m_settingsScreenBuilder)
         return;
@@ -231,7 +240,8 @@ void MainWindowController::bringToFront()
 bool MainWindowController::isVisibleOnScreen() const
 {
     const QWindow *window = windowHandle();
-    return isVisible() && !isMinimized() && window && window->isExposed();
+    return isVisible() && !isMinimized() && window && window->isExposed() &&
+           !WindowOcclusion::isCovered(this);
 }
 
 void MainWindowController::hideWindow()
@@ -326,7 +336,9 @@ QColor MainWindowController::disconnectingTint()
 
 QAction *MainWindowController::makeServerItem(const ServerModel &server)
 {
-    auto *item = new QAction(server.city, m_statusBarMenu);
+    // A menu reads "&" as the mark of a shortcut letter: doubled, it shows as itself.
+    auto *item =
+        new QAction(QString(server.city).replace(QLatin1Char('&'), QStringLiteral("&&")), m_statusBarMenu);
     item->setObjectName(serverItemIdentifire);
     item->setData(server.id);
     connect(item, &QAction::triggered, this, [this, item] { Q_EMIT connectToServerRequested(item); });
@@ -356,10 +368,8 @@ void MainWindowController::setStatusBarImage(const QImage &image)
 
 void MainWindowController::windowDidChangeOcclusionState()
 {
-    m_showOrHideWindowMenuItem->setText(isVisibleOnScreen()
-                                            ? localized(QStringLiteral("hide"))
-                                            : localized(QStringLiteral("show")) + QLatin1Char(' ') +
-                                                  localized(QStringLiteral("app_name")));
+    m_showOrHideWindowMenuItem->setText(isVisibleOnScreen() ? localized(QStringLiteral("hide"))
+                                                            : showWindowTitle());
 }
 
 void MainWindowController::showWindowMenu(const QPoint &position)

@@ -59,7 +59,7 @@ public:
 
     // Shows the window in front and gives it the focus.
     void bringToFront();
-    // Shown, not minimised and exposed: what the platform tells of the window being seen.
+    // Shown, not minimised, exposed and not covered whole by other windows.
     bool isVisibleOnScreen() const;
     // Out of sight: closed (back from the tray) when there is a tray, otherwise minimised (back
     // from the desktop's task list).

@@ -19,6 +19,7 @@ int runApplication(int &argc, char **argv, const std::function<void(AppDelegate 
     QApplication::setOrganizationDomain(AppConstants::organizationDomain);
     QApplication::setApplicationName(AppConstants::applicationName);
     QApplication::setApplicationDisplayName(localized(QStringLiteral("app_name")));
+    QGuiApplication::setLayoutDirection(Localization::instance().layoutDirection());
     QGuiApplication::setDesktopFileName(AppConstants::bundleIdentifier);
     // With a tray the window closes to it; without one the main window quits on its own close.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -49,7 +49,9 @@ QStringList Localization::availableLanguages() const
 }
 
 // Like the platforms that pick an application's language for it: the first preferred language with a
-// table, matched exactly or by its base language, else the development language.
+// table, matched exactly, by its base language, or by a table of the same language in the same
+// script (Portuguese of Portugal reads the Brazilian table, Chinese of Singapore the simplified one,
+// Chinese of Taiwan, written in traditional characters, does not), else the development language.
 QString Localization::pickLanguage() const
 {
     for (QString preferred : m_preferredLanguages) {
@@ -58,10 +60,30 @@ QString Localization::pickLanguage() const
             return preferred;
         if (m_tables.count(baseLanguage(preferred)))
             return baseLanguage(preferred);
+        if (const QString sameScript = tableInScriptOf(preferred); !sameScript.isEmpty())
+            return sameScript;
     }
     if (m_tables.count(developmentLanguage))
         return developmentLanguage;
     return m_tables.empty() ? QString() : m_tables.begin()->first;
+}
+
+QString Localization::tableInScriptOf(const QString &language) const
+{
+    const QLocale wanted(language);
+    if (wanted.language() == QLocale::C || wanted.language() == QLocale::AnyLanguage)
+        return {};
+    for (const auto &entry : m_tables) {
+        const QLocale table(entry.first);
+        if (table.language() == wanted.language() && table.script() == wanted.script())
+            return entry.first;
+    }
+    return {};
+}
+
+Qt::LayoutDirection Localization::layoutDirection() const
+{
+    return m_pickedLanguage.isEmpty() ? Qt::LeftToRight : QLocale(m_pickedLanguage).textDirection();
 }
 
 const QTranslator *Localization::table(const QString &language) const

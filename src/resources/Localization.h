@@ -25,12 +25,16 @@ public:
     QString localized(const QString &key) const;
 
     QString pickedLanguage() const { return m_pickedLanguage; }
+    // Right to left for the languages written so (Persian, Arabic): the whole interface mirrors.
+    Qt::LayoutDirection layoutDirection() const;
     QStringList availableLanguages() const;
 
 private:
     // The table's text for the key, or the key itself when the table lacks it.
     static QString lookUp(const QTranslator *table, const QString &key);
     QString pickLanguage() const;
+    // The table of the language's own language and script, if one exists.
+    QString tableInScriptOf(const QString &language) const;
     const QTranslator *table(const QString &language) const;
 
     const QStringList m_preferredLanguages;

@@ -35,3 +35,9 @@ QPixmap NamedImages::pixmap(const QString &name, QSize size, qreal devicePixelRa
     renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
     return pixmap;
 }
+
+bool NamedImages::followsReadingDirection(const QString &name)
+{
+    return name == QLatin1StringView("BackArrow") || name == QLatin1StringView("arrow_left_icon") ||
+           name == QLatin1StringView("right_arrow_image");
+}

@@ -22,4 +22,8 @@ public:
     // The picture rendered at that logical size for a device pixel ratio; null when there is no such
     // picture.
     static QPixmap pixmap(const QString &name, QSize size, qreal devicePixelRatio = 1.0);
+
+    // Arrows that point along the reading direction (back, forward, open): a right-to-left interface
+    // shows them mirrored.
+    static bool followsReadingDirection(const QString &name);
 };

@@ -102,6 +102,7 @@ private Q_SLOTS:
     void tappingSelectedSegmentResendsAndStays();
     void segmentsByKeyboard();
     void segmentResizeKeepsPillUnderSelection();
+    void segmentsMirrorRightToLeft();
 
 private:
     std::unique_ptr<Stage> m_stage;
@@ -469,12 +470,16 @@ void TestButtons::segmentsByKeyboard()
     m_stage->show();
     QSignalSpy triggered(control, &SegmentedControl::triggered);
 
+    // The selected segment lies under the pill: the pill shows its focus.
     control->segments().at(0)->setFocus(Qt::TabFocusReason);
+    QVERIFY(control->selectView()->innerRing().isValid());
     QTest::keyClick(&m_stage->window, Qt::Key_Tab);
     QVERIFY(control->segments().at(1)->hasFocus());
+    QVERIFY(!control->selectView()->innerRing().isValid());
     QTest::keyClick(control->segments().at(1), Qt::Key_Return);
     QCOMPARE(triggered.count(), 1);
     QCOMPARE(control->selectedIndex(), 1);
+    QVERIFY(control->selectView()->innerRing().isValid());
     QTest::keyClick(control->segments().at(1), Qt::Key_Space);
     QCOMPARE(triggered.count(), 2);
 
@@ -485,6 +490,22 @@ void TestButtons::segmentsByKeyboard()
     QCOMPARE(segment->text(QAccessible::Name), QStringLiteral("Favourite"));
     QVERIFY(segment->state().checked);
     QVERIFY(!accessible(control->segments().at(0))->state().checked);
+}
+
+// Right to left, the first segment is the rightmost one, and the pill lies under the selected one.
+void TestButtons::segmentsMirrorRightToLeft()
+{
+    m_stage->window.setLayoutDirection(Qt::RightToLeft);
+    auto *control =
+        new SegmentedControl({QStringLiteral("Free"), QStringLiteral("Favourite")}, &m_stage->window);
+    control->setGeometry(50, 80, 300, 30);
+    m_stage->show();
+    QCOMPARE(control->segments().at(0)->geometry().left(), 150);
+    QCOMPARE(control->selectView()->geometry(), QRect(150, 0, 150, 30));
+
+    QTest::mouseClick(control->segments().at(1), Qt::LeftButton);
+    QTRY_COMPARE(control->pillOffset(), 150.0);
+    QCOMPARE(control->selectView()->geometry(), QRect(0, 0, 150, 30));
 }
 
 void TestButtons::segmentResizeKeepsPillUnderSelection()

@@ -163,10 +163,15 @@ void TestConnectionControls::connectButtonKeyboardAndAccessibility()
     QCOMPARE(iface->role(), QAccessible::Button);
     QCOMPARE(iface->text(QAccessible::Name), localized(QStringLiteral("text_coonnect")));
     QVERIFY(!iface->state().checked);
-    button.setConnected(true);
+    // The state follows the tunnel: checked while it is up, busy only while it changes.
+    button.setTunnel(ConnectButton::Tunnel::connected);
     QVERIFY(iface->state().checked);
-    button.setConnecting(true);
+    QVERIFY(!iface->state().busy);
+    QCOMPARE(iface->text(QAccessible::Name), localized(QStringLiteral("turn_off")));
+    button.setTunnel(ConnectButton::Tunnel::disconnecting);
+    QVERIFY(!iface->state().checked);
     QVERIFY(iface->state().busy);
+    QCOMPARE(iface->text(QAccessible::Name), localized(QStringLiteral("text_coonnect")));
 }
 
 void TestConnectionControls::pillAtCreation()

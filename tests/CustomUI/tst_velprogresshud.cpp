@@ -5,6 +5,7 @@
 #include "MainWindowTesting.h"
 #include "WindowController/MainWindowRegistry.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCursor>
 #include <QLabel>
@@ -74,6 +75,9 @@ private Q_SLOTS:
     void secondMessageReplacesTheFirst();
     void messageIsPlacedAtThePointer_data();
     void messageIsPlacedAtThePointer();
+    void longMessageWrapsInsideTheWindow_data();
+    void longMessageWrapsInsideTheWindow();
+    void eachTextIsAnnouncedAsAnAlert();
     void hintIsNarrowAndStaysUntilHidden();
     void animatedHideCancelsThePendingFadeOut();
     void showAfterAnAnimatedHideStays();
@@ -183,9 +187,11 @@ void TestVelProgressHUD::messageIsPlacedAtThePointer_data()
     QTest::newRow("hint in the middle") << QPoint(190, 300) << true << QString();
     QTest::newRow("near the right edge") << QPoint(380, 300) << false << QStringLiteral("right");
     QTest::newRow("near the left edge") << QPoint(4, 300) << true << QStringLiteral("left");
-    QTest::newRow("above the window") << QPoint(190, -40) << false << QStringLiteral("top");
-    // Nothing moves it back up at the bottom edge; it runs out of the window there.
+    QTest::newRow("near the top edge") << QPoint(190, 2) << true << QStringLiteral("top");
     QTest::newRow("near the bottom edge") << QPoint(190, 640) << false << QStringLiteral("bottom");
+    // Enter in a field, or the tray: the pointer is elsewhere and the text is put where it is seen.
+    QTest::newRow("pointer above the window") << QPoint(190, -40) << false << QStringLiteral("centre");
+    QTest::newRow("pointer beside the window") << QPoint(500, 300) << true << QStringLiteral("centre");
 }
 
 void TestVelProgressHUD::messageIsPlacedAtThePointer()
@@ -211,14 +217,62 @@ void TestVelProgressHUD::messageIsPlacedAtThePointer()
     } else if (edge == QLatin1StringView("left")) {
         QCOMPARE(panel.left(), 0);
     } else if (edge == QLatin1StringView("top")) {
-        QCOMPARE(panel.top(), 0);
-        QVERIFY(qAbs(panel.center().x() - pointer.x()) <= 1);
-    } else {
         QCOMPARE(panel.top(), top);
-        QVERIFY(panel.bottom() >= m_window->height());
+        QVERIFY(qAbs(panel.center().x() - pointer.x()) <= 1);
+    } else if (edge == QLatin1StringView("bottom")) {
+        QCOMPARE(panel.bottom(), m_window->height() - 1);
+    } else {
+        QVERIFY(qAbs(panel.center().x() - m_window->rect().center().x()) <= 1);
+        QVERIFY(qAbs(panel.center().y() - m_window->rect().center().y()) <= 1);
     }
+    QVERIFY(m_window->rect().contains(panel));
     QCOMPARE(m_hud.messageLabel()->geometry().topLeft(), QPoint(10, 20));
     QCOMPARE(panel.size(), m_hud.messageLabel()->size() + QSize(20, 40));
+}
+
+void TestVelProgressHUD::longMessageWrapsInsideTheWindow_data()
+{
+    QTest::addColumn<QPoint>("pointer");
+    QTest::newRow("pointer at the right edge") << QPoint(380, 300);
+    QTest::newRow("pointer at the left edge") << QPoint(3, 300);
+    QTest::newRow("pointer outside") << QPoint(-50, 900);
+}
+
+void TestVelProgressHUD::longMessageWrapsInsideTheWindow()
+{
+    QFETCH(QPoint, pointer);
+    pointAt(pointer);
+    const QString text = QStringLiteral("Diesen Zugangscode gibt es nicht. Bitte überprüfen Sie ihn und "
+                                        "versuchen Sie es erneut.");
+    m_hud.showMessage(text);
+    const QRect panel = m_hud.shareView()->geometry();
+    const int oneLine = m_hud.messageLabel()->fontMetrics().height();
+    QVERIFY(m_hud.messageLabel()->height() > oneLine);
+    QCOMPARE(panel.width(), m_window->width() - 2 * 16);
+    QVERIFY(m_window->rect().contains(panel));
+    // Every line of the text fits the label: none is cut at its right edge.
+    QVERIFY(m_hud.messageLabel()->sizeHint().width() <= m_hud.messageLabel()->width());
+    m_clock->advance(fade);
+    saveScreenshot(QStringLiteral("hud-long-message"));
+}
+
+// What a screen reader finds for the panel: an alert that carries the text. (The alert event that
+// makes it speak is only delivered while an assistive tool listens, which no test platform has.)
+void TestVelProgressHUD::eachTextIsAnnouncedAsAnAlert()
+{
+    const auto checkAlert = [this](const QString &text) {
+        QAccessibleInterface *panel = QAccessible::queryAccessibleInterface(m_hud.shareView());
+        QVERIFY(panel != nullptr);
+        QCOMPARE(panel->role(), QAccessible::AlertMessage);
+        QCOMPARE(panel->text(QAccessible::Name), text);
+        QVERIFY(!panel->state().invisible);
+    };
+    m_hud.showMessage(QStringLiteral("Access code copied"));
+    checkAlert(QStringLiteral("Access code copied"));
+    m_hud.showHint(QStringLiteral("Remember the code"));
+    checkAlert(QStringLiteral("Remember the code"));
+    m_hud.showProgress();
+    checkAlert(QString());
 }
 
 void TestVelProgressHUD::hintIsNarrowAndStaysUntilHidden()

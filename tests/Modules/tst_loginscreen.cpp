@@ -3,6 +3,7 @@
 #include "CustomUI/VelActivityIndicator.h"
 #include "CustomUI/VelButton.h"
 #include "CustomUI/VelProgressHUD.h"
+#include "CustomUI/VelProgressHUDView.h"
 #include "CustomUI/VelRadioButton.h"
 #include "FakeTunnelManager.h"
 #include "Modules/LoginScreen/View/LoginView.h"
@@ -122,7 +123,7 @@ private Q_SLOTS:
     void successStoresTheSessionAndShowsTheMainScreen_data();
     void successStoresTheSessionAndShowsTheMainScreen();
     void autorunToggledTwiceWritesThenRemovesTheEntry();
-    void autorunFailureKeepsTheStoredSetting();
+    void autorunFailureFlipsBackAndSaysWhy();
 
 private:
     LoginViewController *open(std::unique_ptr<LoginItem> loginItem = std::make_unique<LoginItem>());
@@ -217,6 +218,8 @@ void TestLoginScreen::failureShowsItsOutcome()
         m_window->screenshot(u"login-empty"_s);
 
     typeAndLogIn(code);
+    // While the backend checks the code, the code cannot change under it.
+    QCOMPARE(view()->codeTextField()->isReadOnly(), requests > 0);
 
     if (messageKey.isEmpty()) {
         QTRY_VERIFY(!spinnerShowing());
@@ -225,7 +228,10 @@ void TestLoginScreen::failureShowsItsOutcome()
         QTRY_COMPARE(hudMessage(), localized(messageKey));
     }
     QTRY_VERIFY(view()->loginButton()->isEnabled());
+    QVERIFY(!view()->codeTextField()->isReadOnly());
     QVERIFY(!spinnerShowing());
+    if (!messageKey.isEmpty()) // wrapped if need be, and whole inside the window
+        QVERIFY(m_window->window.rect().contains(VelProgressHUD::shared().shareView()->geometry()));
     QCOMPARE(m_backend.requests().size(), requests);
     QCOMPARE(m_window->navigation->stackViewControllers().size(), 1U);
     QVERIFY(!UserDataManager::shared().hasTokens());
@@ -372,7 +378,7 @@ void TestLoginScreen::autorunToggledTwiceWritesThenRemovesTheEntry()
     QCOMPARE(logCount(u"successfully registered launcher application"_s), successLines + 2);
 }
 
-void TestLoginScreen::autorunFailureKeepsTheStoredSetting()
+void TestLoginScreen::autorunFailureFlipsBackAndSaysWhy()
 {
     QVERIFY(m_launcherDirectory.isValid());
     const QString notExecutable = m_launcherDirectory.filePath(u"not-a-launcher"_s);
@@ -382,11 +388,12 @@ void TestLoginScreen::autorunFailureKeepsTheStoredSetting()
 
     view()->autorunRadioButton()->click();
 
-    QVERIFY(view()->autorunRadioButton()->isSelected());
+    // The option shows what the next login will do: nothing has changed.
+    QVERIFY(!view()->autorunRadioButton()->isSelected());
     QVERIFY(!UserDataManager::shared().autorun());
     QVERIFY(!QFile::exists(LoginItem::entryPath()));
     QCOMPARE(logCount(u"failed to register launcher application"_s), failureLines + 1);
-    QVERIFY(!VelProgressHUD::shared().isShowing());
+    QCOMPARE(hudMessage(), localized(u"text_autorun_failed"_s).arg(LoginItem::userAutostartDirectory()));
 }
 
 QTEST_MAIN(TestLoginScreen)

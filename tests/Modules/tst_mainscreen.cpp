@@ -16,10 +16,12 @@
 #include "api/AuthService.h"
 #include "app/GlobalVPNService.h"
 #include "base/NotificationCenter.h"
+#include "base/NotificationNames.h"
 #include "resources/Localization.h"
 #include "storage/UserDataManager.h"
 #include "vpn/VPNHelper.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QJsonArray>
@@ -30,6 +32,10 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
+
+#include <atomic>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -88,6 +94,11 @@ private Q_SLOTS:
     void loadShowsCodeQRServerAndLocation();
     void statusDrivesButtonPillAndBar_data();
     void statusDrivesButtonPillAndBar();
+    void fastStatusSequenceEndsInTheLastStatus_data();
+    void fastStatusSequenceEndsInTheLastStatus();
+    void connectButtonTellsAssistiveToolsTheTunnel_data();
+    void connectButtonTellsAssistiveToolsTheTunnel();
+    void pingsDuringLogoutNeverReachAGoneScreen();
     void connectButtonTogglesTheOrchestrator();
     void logout_data();
     void logout();
@@ -289,6 +300,94 @@ void TestMainScreen::statusDrivesButtonPillAndBar()
     QCOMPARE(view()->progressView()->state(), pill);
 }
 
+void TestMainScreen::fastStatusSequenceEndsInTheLastStatus_data()
+{
+    QTest::addColumn<QList<VPNManagerStatus>>("sequence");
+    using S = VPNManagerStatus;
+    QTest::newRow("connecting right after disconnected") << QList<S>{S::disconnected, S::connecting};
+    QTest::newRow("connecting right after connected") << QList<S>{S::connected, S::connecting};
+    QTest::newRow("reconnect: disconnecting, disconnected, connecting")
+        << QList<S>{S::connected, S::disconnecting, S::disconnected, S::connecting};
+    QTest::newRow("connected right after connecting") << QList<S>{S::connecting, S::connected};
+    QTest::newRow("disconnected right after connecting") << QList<S>{S::connecting, S::disconnected};
+}
+
+// Statuses that follow each other faster than the screen's own 0.2 s steps: the screen ends as the last
+// one says, whatever the earlier ones had scheduled.
+void TestMainScreen::fastStatusSequenceEndsInTheLastStatus()
+{
+    QFETCH(QList<VPNManagerStatus>, sequence);
+    QVERIFY(open());
+    for (VPNManagerStatus status : sequence)
+        m_screen->vpnStatusDidChange(status);
+    const VPNManagerStatus last = sequence.constLast();
+    settle(last);
+
+    // A timer started now fires after every step that an earlier status scheduled for 0.2 s.
+    bool pastEarlierSteps = false;
+    QTimer::singleShot(MainViewController::barHideDelay, this,
+                       [&pastEarlierSteps] { pastEarlierSteps = true; });
+    QTRY_VERIFY(pastEarlierSteps);
+    const bool active = last == VPNManagerStatus::connecting || last == VPNManagerStatus::connected;
+    QCOMPARE(view()->connectButton()->isSpinnerRunning(), active);
+    QCOMPARE(view()->prgressBar()->isVisible(), last == VPNManagerStatus::connecting);
+    QCOMPARE(view()->progressBarLabel()->isVisible(), last == VPNManagerStatus::connecting);
+}
+
+void TestMainScreen::connectButtonTellsAssistiveToolsTheTunnel_data()
+{
+    QTest::addColumn<VPNManagerStatus>("status");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("checked");
+    QTest::addColumn<bool>("busy");
+    QTest::newRow("connected") << VPNManagerStatus::connected << localized(u"turn_off"_s) << true << false;
+    QTest::newRow("connecting") << VPNManagerStatus::connecting << localized(u"turn_off"_s) << false << true;
+    QTest::newRow("disconnecting") << VPNManagerStatus::disconnecting << localized(u"text_coonnect"_s)
+                                   << false << true;
+    QTest::newRow("disconnected") << VPNManagerStatus::disconnected << localized(u"text_coonnect"_s) << false
+                                  << false;
+}
+
+void TestMainScreen::connectButtonTellsAssistiveToolsTheTunnel()
+{
+    QFETCH(VPNManagerStatus, status);
+    QFETCH(QString, name);
+    QFETCH(bool, checked);
+    QFETCH(bool, busy);
+    QVERIFY(open());
+    m_screen->vpnStatusDidChange(status);
+
+    QAccessibleInterface *button = QAccessible::queryAccessibleInterface(view()->connectButton());
+    QVERIFY(button != nullptr);
+    QCOMPARE(button->role(), QAccessible::Button);
+    QCOMPARE(button->text(QAccessible::Name), name);
+    QVERIFY(button->state().checkable);
+    QCOMPARE(bool(button->state().checked), checked);
+    QCOMPARE(bool(button->state().busy), busy);
+}
+
+// Logout destroys the main screen on the main thread while a ping run may be announcing its results
+// on its own thread: no announcement may reach the screen once it is gone.
+void TestMainScreen::pingsDuringLogoutNeverReachAGoneScreen()
+{
+    QVERIFY(open());
+    constexpr int announcements = 20000;
+    std::atomic_int posted = 0;
+    std::thread pinger([&posted] {
+        for (; posted.load() < announcements; ++posted)
+            NotificationCenter::instance().post(QString(NotificationName::newPings));
+    });
+    for (int round = 0; round < 200 && posted.load() < announcements; ++round) {
+        auto screen = std::make_unique<MainViewController>();
+        QCoreApplication::processEvents(); // loads the view: observes "NewPings"
+        screen.reset();
+        QCoreApplication::processEvents(); // what was posted for it must have gone with it
+    }
+    pinger.join();
+    QVERIFY(posted.load() > 0);
+    QCoreApplication::processEvents();
+}
+
 void TestMainScreen::connectButtonTogglesTheOrchestrator()
 {
     QVERIFY(open());
@@ -397,6 +496,11 @@ void TestMainScreen::location_data()
         << u"Latvia, Riga"_s << QString();
     QTest::newRow("sandbox loopback") << QJsonObject() << true << u"127.0.0.1"_s << u"Localhost, Loopback"_s
                                       << QString::fromUcs4(U"\U0001F1F1\U0001F1F4");
+    // The backend's words are shown as they are, never read as markup.
+    QTest::newRow("markup stays text")
+        << locationFault(u"203.0.113.9"_s, u"<b>Berlin</b>"_s, u"Germany &amp; <i>more</i>"_s, u"DE"_s)
+        << true << u"203.0.113.9"_s << u"Germany &amp; <i>more</i>, <b>Berlin</b>"_s
+        << QString::fromUcs4(U"\U0001F1E9\U0001F1EA");
     QTest::newRow("failure hides the block")
         << QJsonObject{{u"path"_s, detectorPath}, {u"status"_s, 500}, {u"body"_s, u"oops"_s}} << false
         << QString() << QString() << QString();
@@ -417,8 +521,11 @@ void TestMainScreen::location()
     QTRY_COMPARE(view()->ipAddressLabel()->isVisible(), shown);
     QTRY_COMPARE(view()->ipAddressLabel()->text(), ip);
     QCOMPARE(view()->yourAddressLocationLabel()->text(), place);
-    if (shown)
+    if (shown) {
         QCOMPARE(view()->yourLocationFlagImageView()->text(), flag);
+        const QLabel *label = view()->yourAddressLocationLabel();
+        QVERIFY(label->sizeHint().width() >= label->fontMetrics().horizontalAdvance(place));
+    }
     for (const QWidget *part : {static_cast<QWidget *>(view()->yourLocationFlagImageView()),
                                 static_cast<QWidget *>(view()->yourIPAddress()),
                                 static_cast<QWidget *>(view()->yourLocationLabel()),

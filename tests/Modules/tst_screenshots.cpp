@@ -8,12 +8,14 @@
 #include "ScreenFixtures.h"
 #include "app/GlobalVPNService.h"
 #include "diagnostics/LogService.h"
+#include "resources/Localization.h"
 #include "storage/AppSettings.h"
 #include "storage/UserPreferences.h"
 #include "vpn/ServersHelper.h"
 #include "vpn/VPNHelper.h"
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -74,6 +76,7 @@ private:
 void ScreenScreenshots::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
+    QGuiApplication::setLayoutDirection(Localization::instance().layoutDirection());
     m_directory = qEnvironmentVariable("ULVEX_SCREENSHOT_DIR");
     if (m_directory.isEmpty())
         QSKIP("ULVEX_SCREENSHOT_DIR names no folder for the pictures");

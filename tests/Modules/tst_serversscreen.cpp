@@ -6,17 +6,20 @@
 #include "CustomUI/SegmentedControl.h"
 #include "CustomUI/SignalView.h"
 #include "Modules/ServerListScreen/ServersViewController.h"
+#include "Modules/ServerListScreen/View/Cell/FavouriteToggle.h"
 #include "Modules/ServerListScreen/View/Cell/ServerTableViewCell.h"
 #include "Modules/ServerListScreen/View/ServersView.h"
 #include "NavigationController/VelNavigationController.h"
 #include "ScreenFixtures.h"
 #include "app/GlobalVPNService.h"
+#include "resources/Localization.h"
 #include "resources/NamedColors.h"
 #include "storage/AppSettings.h"
 #include "storage/UserPreferences.h"
 #include "vpn/ServersHelper.h"
 #include "vpn/VPNHelper.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
@@ -68,6 +71,7 @@ private Q_SLOTS:
     void unmarkingTheStar_data();
     void unmarkingTheStar();
     void markingStoresOnlyWhenTheBounceEnds();
+    void starIsACheckBoxFlippedBySpace();
     void secondClickWithinTheBounceEndsNotFavourite();
     void markingKeptWhenTheRowGoesDuringTheBounce();
     void rowClickSelectsTheServerAndGoesBack();
@@ -326,6 +330,33 @@ void TestServersScreen::markingStoresOnlyWhenTheBounceEnds()
     QVERIFY(!cell->isStarAnimating());
     QCOMPARE(favouriteIds(), (QList<qint64>{2}));
     QCOMPARE(cell->starScale(), 1.0);
+}
+
+// From the keyboard the star is a check box in the tab order: Tab reaches it, Space flips it, and a
+// screen reader hears the city and whether it is a favourite.
+void TestServersScreen::starIsACheckBoxFlippedBySpace()
+{
+    saveServers(threeCities());
+    QVERIFY(openScreen());
+    ServerTableViewCell *cell = m_screen->builtViewForRow(0);
+    FavouriteToggle *star = cell->favouriteToggle();
+    QVERIFY(star->focusPolicy() & Qt::TabFocus);
+    QAccessibleInterface *checkBox = QAccessible::queryAccessibleInterface(star);
+    QCOMPARE(checkBox->role(), QAccessible::CheckBox);
+    QCOMPARE(checkBox->text(QAccessible::Name),
+             localized(QStringLiteral("text_favourite_server")).arg(cell->model()->city));
+    QVERIFY(checkBox->state().checkable);
+    QVERIFY(!checkBox->state().checked);
+
+    QTest::keyClick(star, Qt::Key_Space);
+    QVERIFY(cell->isFavourite());
+    QVERIFY(checkBox->state().checked);
+    m_clock->advance(bounceMilliseconds + 1);
+    QCOMPARE(favouriteIds(), (QList<qint64>{2}));
+
+    QTest::keyClick(star, Qt::Key_Space);
+    QVERIFY(!checkBox->state().checked);
+    QVERIFY(favouriteIds().isEmpty());
 }
 
 void TestServersScreen::secondClickWithinTheBounceEndsNotFavourite()

@@ -82,6 +82,7 @@ private Q_SLOTS:
     void setRootLeavesOnlyTheNewScreen();
     void setRootFromAPushCompletion();
     void unauthorizedEndsTheSessionAndShowsLogin();
+    void unauthorizedRequestsTogetherSlideOneLogin();
 
 private:
     VelNavigationController *makeNavigation(const QString &rootTitle = QStringLiteral("Root"));
@@ -380,6 +381,37 @@ void TestNavigation::unauthorizedEndsTheSessionAndShowsLogin()
     QVERIFY(!nextRun.accessToken());
     QVERIFY(!nextRun.storedCode());
     QCOMPARE(nextRun.rememberedCode(), std::optional<QString>(QStringLiteral("CODE-42")));
+}
+
+// Requests under way together are rejected together, and one more may come back after the login screen
+// is up: one login screen slides in, and it stays, with what the user has typed into it.
+void TestNavigation::unauthorizedRequestsTogetherSlideOneLogin()
+{
+    VelNavigationController *navigation = makeNavigation(QStringLiteral("Main"));
+    QVERIFY(navigation);
+    const auto rejected = [] {
+        NotificationCenter::instance().post(QString(NotificationName::unauthorized));
+    };
+
+    std::unique_ptr<QThread> poster(QThread::create([&rejected] {
+        for (int request = 0; request < 3; ++request)
+            rejected();
+    }));
+    poster->start();
+    QVERIFY(poster->wait(10000));
+    QTRY_VERIFY(navigation->topScreen() != nullptr && navigation->stackViewControllers().empty());
+    const QPointer<VelViewController> login = navigation->topScreen();
+    QCoreApplication::processEvents();
+    m_clock->advance(VelNavigationController::duration + 1);
+    QCOMPARE(titles(*navigation), QStringList{QStringLiteral("Login")});
+    QCOMPARE(navigation->stackViewControllers().back(), login.data());
+
+    rejected();
+    QCoreApplication::processEvents();
+    m_clock->advance(VelNavigationController::duration + 1);
+    QVERIFY(login);
+    QCOMPARE(navigation->stackViewControllers().size(), size_t(1));
+    QCOMPARE(navigation->stackViewControllers().back(), login.data());
 }
 
 QTEST_MAIN(TestNavigation)

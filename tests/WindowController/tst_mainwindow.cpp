@@ -99,6 +99,8 @@ private Q_SLOTS:
     void connectToServerWithoutSessionDoesNothing();
     void connectToServerSelectsIt();
     void openSettingsPushesOnce();
+    void openSettingsTwiceDuringTheSlidePushesOnce();
+    void serverItemShowsAnAmpersandAsItself();
     void menuActionsReachTheirSignals();
     void windowContextMenuIsTheTrayMenu();
     void closingWithoutTrayAsksToQuit_data();
@@ -183,8 +185,8 @@ void TestMainWindow::windowAndFixedItems()
     QVERIFY(menu->title().isEmpty());
     QCOMPARE(menuTitles(menu),
              (QStringList{text("text_coonnect"), QStringLiteral("-"), text("action_buy_vpn"), text("support"),
-                          text("text_settings"), QStringLiteral("-"),
-                          text("show") + QLatin1Char(' ') + text("app_name"), text("quit")}));
+                          text("text_settings"), QStringLiteral("-"), text("show").arg(text("app_name")),
+                          text("quit")}));
     for (const QAction *item : menu->actions()) {
         QVERIFY(item->shortcut().isEmpty());
         if (item != m_window->connectMenuItem())
@@ -335,7 +337,7 @@ void TestMainWindow::statusTitlesAndTint()
 
 void TestMainWindow::showOrHideTitleFollowsVisibility()
 {
-    const QString show = text("show") + QLatin1Char(' ') + text("app_name");
+    const QString show = text("show").arg(text("app_name"));
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     QTRY_COMPARE(m_window->showOrHideWindowMenuItem()->text(), text("hide"));
 
@@ -400,6 +402,43 @@ void TestMainWindow::openSettingsPushesOnce()
     QCoreApplication::processEvents();
     QCOMPARE(m_settingsBuilt.size(), 1);
     QCOMPARE(navigation->stackViewControllers().size(), size_t(2));
+}
+
+// The second click comes while the first settings screen still slides in.
+void TestMainWindow::openSettingsTwiceDuringTheSlidePushesOnce()
+{
+    m_settingsBuilt.clear();
+    m_window->openSettings();
+    m_window->openSettings();
+    const VelNavigationController *navigation = m_window->navVC();
+    QTRY_COMPARE(navigation->stackViewControllers().size(), size_t(2));
+    QCoreApplication::processEvents();
+    QCOMPARE(m_settingsBuilt.size(), 1);
+    QCOMPARE(navigation->stackViewControllers().size(), size_t(2));
+}
+
+// A menu reads "&" as the mark of a shortcut letter; a city's own "&" must still show.
+void TestMainWindow::serverItemShowsAnAmpersandAsItself()
+{
+    configureCoordinator();
+    const std::shared_ptr<UserPreferences> storage = GlobalVPNService::shared().storage();
+    const std::optional<QList<ServerModel>> saved = storage->allSavedServers();
+    ServerModel server;
+    server.id = 99;
+    server.name = QStringLiteral("Rock 1");
+    server.city = QStringLiteral("Rock & Roll");
+    server.ip = QStringLiteral("127.0.0.99");
+    server.countryCode = QStringLiteral("US");
+    storage->setAllSavedServers(QList<ServerModel>{server});
+    QVERIFY(NotificationCenter::instance().post(NotificationName::newServerList));
+
+    const QAction *item = m_window->serverItems().value(0);
+    QVERIFY(item != nullptr);
+    QCOMPARE(item->text(), QStringLiteral("Rock && Roll"));
+    QVERIFY(QKeySequence::mnemonic(item->text()).isEmpty());
+
+    storage->setAllSavedServers(saved.value_or(QList<ServerModel>()));
+    QVERIFY(NotificationCenter::instance().post(NotificationName::newServerList));
 }
 
 void TestMainWindow::menuActionsReachTheirSignals()

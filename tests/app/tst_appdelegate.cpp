@@ -12,9 +12,11 @@
 #include "app/AppDelegate.h"
 #include "app/GlobalVPNService.h"
 #include "diagnostics/LogService.h"
+#include "resources/Localization.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -28,6 +30,7 @@ private Q_SLOTS:
     void startUpSequence();
     void showOrHideWindow_data();
     void showOrHideWindow();
+    void showOrHideRaisesACoveredWindow();
     void reopenBringsClosedWindowBack();
     void connectBeforeMainScreenOnlyActivates();
     void quitShortcutIsTheNormalTermination();
@@ -90,6 +93,40 @@ void TestAppDelegate::showOrHideWindow()
     m_delegate.showOrHideWindowMenuItemClicked();
     QTRY_VERIFY(window->isVisibleOnScreen());
     QVERIFY(closedWithoutTray.isEmpty());
+}
+
+// Only on a desktop with a window manager (ctest's appdelegate_x11): there another window can cover
+// ours, and the item must bring it forward, as it says, instead of hiding it.
+void TestAppDelegate::showOrHideRaisesACoveredWindow()
+{
+    if (QGuiApplication::platformName() != QLatin1StringView("xcb"))
+        QSKIP("needs an X server with a window manager (tests/support/with-window-manager)");
+    MainWindowController *window = m_delegate.windowController();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QTRY_VERIFY_WITH_TIMEOUT(window->isVisibleOnScreen(), 10000);
+
+    QWidget cover;
+    cover.setWindowTitle(QStringLiteral("Another program"));
+    cover.setGeometry(window->frameGeometry().adjusted(-40, -40, 40, 40));
+    cover.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&cover));
+    cover.raise();
+    cover.activateWindow();
+
+    QTRY_VERIFY_WITH_TIMEOUT(!window->isVisibleOnScreen(), 10000);
+    Q_EMIT window->statusBarMenu()->aboutToShow();
+    QCOMPARE(window->showOrHideWindowMenuItem()->text(),
+             localized(QStringLiteral("show")).arg(localized(QStringLiteral("app_name"))));
+
+    m_delegate.showOrHideWindowMenuItemClicked();
+    QVERIFY(window->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(window->isVisibleOnScreen(), 10000);
+    Q_EMIT window->statusBarMenu()->aboutToShow();
+    QCOMPARE(window->showOrHideWindowMenuItem()->text(), localized(QStringLiteral("hide")));
+
+    // In front again, the same item hides it.
+    m_delegate.showOrHideWindowMenuItemClicked();
+    QVERIFY(!window->isVisible());
 }
 
 void TestAppDelegate::reopenBringsClosedWindowBack()

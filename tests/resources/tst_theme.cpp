@@ -11,6 +11,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 // Modes in which the test executable runs itself, to watch the program stop on a packaging fault.
@@ -42,6 +45,8 @@ class TestTheme final : public QObject
 private Q_SLOTS:
     void everyNamedColourExists_data();
     void everyNamedColourExists();
+    void textReadsAtTheContrastOfWcagAA_data();
+    void textReadsAtTheContrastOfWcagAA();
     void missingColourIsInvalidAndLabelKeepsDefault();
     void missingAccentStopsTheProgram();
     void embeddedFaces_data();
@@ -216,6 +221,55 @@ void TestTheme::imagesOfTheControlsExist()
         QVERIFY(drawn);
     }
     QVERIFY(NamedImages::pixmap(QStringLiteral("no_such_image"), size).isNull());
+}
+
+namespace {
+
+// The relative luminance of WCAG 2.
+double luminance(const QColor &color)
+{
+    const auto channel = [](double value) {
+        return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) +
+           0.0722 * channel(color.blueF());
+}
+
+double contrast(const QColor &first, const QColor &second)
+{
+    const double lighter = std::max(luminance(first), luminance(second));
+    const double darker = std::min(luminance(first), luminance(second));
+    return (lighter + 0.05) / (darker + 0.05);
+}
+
+} // namespace
+
+// Every text of the screens on what it stands on; none is large enough (18.66 px bold, 24 px) for the
+// lower 3:1 to do, so all need 4.5:1.
+void TestTheme::textReadsAtTheContrastOfWcagAA_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("background");
+    const QString white = QStringLiteral("FontWhite");
+    const QString screen = QStringLiteral("BackgroundWhite");
+    // White is also the cards' and panels' own colour.
+    QTest::newRow("captions and placeholder on a card") << QStringLiteral("FontLightGray") << white;
+    QTest::newRow("secondary values on the screen") << QStringLiteral("FontMiddleGary") << screen;
+    QTest::newRow("time left on the screen") << QStringLiteral("FontGray") << screen;
+    QTest::newRow("login texts on the screen") << QStringLiteral("FontBlue") << screen;
+    QTest::newRow("main texts on the screen") << QStringLiteral("FontBlack") << screen;
+    QTest::newRow("white on the secured pill") << white << QStringLiteral("BackgroundLightGreen");
+    QTest::newRow("white on the unsecured pill") << white << QStringLiteral("BackgroundLightRed");
+    QTest::newRow("white on the accent") << white << QStringLiteral("BackgroundBlue");
+}
+
+void TestTheme::textReadsAtTheContrastOfWcagAA()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, background);
+    const double ratio = contrast(NamedColors::color(text), NamedColors::color(background));
+    QVERIFY2(ratio >= 4.5,
+             qPrintable(QStringLiteral("%1 on %2: %3:1").arg(text, background).arg(ratio, 0, 'f', 2)));
 }
 
 int main(int argc, char **argv)

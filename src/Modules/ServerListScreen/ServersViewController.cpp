@@ -12,6 +12,7 @@
 #include "NavigationController/VelNavigationController.h"
 #include "app/GlobalVPNService.h"
 #include "ping/PingManager.h"
+#include "resources/Localization.h"
 #include "vpn/ServersHelper.h"
 #include "vpn/VPNHelper.h"
 
@@ -71,6 +72,7 @@ ServersViewController::ServersViewController(GlobalVPNService &vpnService, QList
     ClickableTableView *table = m_mainView->tableView();
     table->setModel(m_tableModel);
     table->setDelegate(this);
+    table->setAccessibleName(localized(QStringLiteral("text_select_server")));
     connect(table->verticalScrollBar(), &QScrollBar::valueChanged, this,
             &ServersViewController::buildVisibleRows);
     table->viewport()->installEventFilter(this);

@@ -35,8 +35,11 @@ SettingsViewController::SettingsViewController(QWidget *parent)
     m_tableModel->setRowCount(numberOfRows());
     table->setModel(m_tableModel);
     table->setDelegate(this);
-    for (int row = 0; row < numberOfRows(); ++row)
+    table->setAccessibleName(localized(QStringLiteral("text_settings")));
+    for (int row = 0; row < numberOfRows(); ++row) {
+        m_tableModel->setData(m_tableModel->index(row, 0), accessibleRowText(row), Qt::AccessibleTextRole);
         table->setIndexWidget(m_tableModel->index(row, 0), viewForRow(row));
+    }
 }
 
 SettingsViewController::~SettingsViewController() = default;
@@ -64,6 +67,18 @@ QWidget *SettingsViewController::viewForRow(int row) const
     }
     }
     return nullptr;
+}
+
+// What a screen reader says for a row: its title, and its value where it shows one.
+QString SettingsViewController::accessibleRowText(int row) const
+{
+    switch (m_model.at(row)) {
+    case SettingsModel::connectionType:
+        return localized(QStringLiteral("text_connection_type")) + QStringLiteral(": IPsec");
+    case SettingsModel::connectionLog:
+        return localized(QStringLiteral("text_coonnection_log"));
+    }
+    return {};
 }
 
 void SettingsViewController::didClickRow(ClickableTableView *tableView, int row)

@@ -33,6 +33,8 @@ public:
     void didClickRow(ClickableTableView *tableView, int row) override;
 
 private:
+    QString accessibleRowText(int row) const;
+
     SettingsView *const m_mainView;
     const QList<SettingsModel> m_model{SettingsModel::connectionType, SettingsModel::connectionLog};
     QStandardItemModel *const m_tableModel;

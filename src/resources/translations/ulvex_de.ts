@@ -13,7 +13,7 @@
     </message>
     <message id="ConnectProgressBar-Configurating">
         <source>Configuring…</source>
-        <translation>Konfiguration …</translation>
+        <translation>Wird konfiguriert …</translation>
     </message>
     <message id="SettingsController-The-code-is-incorrect-or-has-ex">
         <source>The code is incorrect or has expired.</source>
@@ -23,17 +23,53 @@
         <source>Launch at login</source>
         <translation>Autostart</translation>
     </message>
+    <message id="action_back">
+        <source>Back</source>
+        <translation>Zurück</translation>
+    </message>
     <message id="action_buy_vpn">
         <source>Buy VPN</source>
         <translation>VPN kaufen</translation>
+    </message>
+    <message id="action_close">
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message id="action_copy_app_link">
+        <source>Copy app link</source>
+        <translation>App-Link kopieren</translation>
+    </message>
+    <message id="action_copy_code">
+        <source>Copy access code</source>
+        <translation>Zugangscode kopieren</translation>
+    </message>
+    <message id="action_copy_ip">
+        <source>Copy IP address</source>
+        <translation>IP-Adresse kopieren</translation>
+    </message>
+    <message id="action_copy_log">
+        <source>Copy log</source>
+        <translation>Protokoll kopieren</translation>
     </message>
     <message id="action_login">
         <source>Log in</source>
         <translation>Anmelden</translation>
     </message>
+    <message id="action_logout">
+        <source>Log out</source>
+        <translation>Abmelden</translation>
+    </message>
+    <message id="action_open_log_folder">
+        <source>Open log folder</source>
+        <translation>Protokollordner öffnen</translation>
+    </message>
     <message id="action_remember">
         <source>Remember code</source>
         <translation>Code merken</translation>
+    </message>
+    <message id="action_show_qr">
+        <source>Show access code as QR code</source>
+        <translation>Zugangscode als QR-Code anzeigen</translation>
     </message>
     <message id="aler_cancel">
         <source>Cancel</source>
@@ -152,8 +188,8 @@
         <translation>https://ulvex.com/download</translation>
     </message>
     <message id="show">
-        <source>Show</source>
-        <translation>Öffne</translation>
+        <source>Show %1</source>
+        <translation>%1 anzeigen</translation>
     </message>
     <message id="status_connecting">
         <source>Connecting…</source>
@@ -183,6 +219,10 @@
         <source>100+</source>
         <translation>100+</translation>
     </message>
+    <message id="text_autorun_failed">
+        <source>Launch at login could not be changed: the autostart entry in %1 could not be written.</source>
+        <translation>Der Autostart konnte nicht geändert werden: Der Autostart-Eintrag in %1 ließ sich nicht schreiben.</translation>
+    </message>
     <message id="text_connection_type">
         <source>Connection type</source>
         <translation>Verbindungstyp</translation>
@@ -202,6 +242,10 @@
     <message id="text_favorite">
         <source>Favorites</source>
         <translation>Favoriten</translation>
+    </message>
+    <message id="text_favourite_server">
+        <source>Favorite: %1</source>
+        <translation>Favorit: %1</translation>
     </message>
     <message id="text_free">
         <source>All servers</source>

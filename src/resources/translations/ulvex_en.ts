@@ -23,17 +23,53 @@
         <source>Launch at login</source>
         <translation>Launch at login</translation>
     </message>
+    <message id="action_back">
+        <source>Back</source>
+        <translation>Back</translation>
+    </message>
     <message id="action_buy_vpn">
         <source>Buy VPN</source>
         <translation>Buy VPN</translation>
+    </message>
+    <message id="action_close">
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
+    <message id="action_copy_app_link">
+        <source>Copy app link</source>
+        <translation>Copy app link</translation>
+    </message>
+    <message id="action_copy_code">
+        <source>Copy access code</source>
+        <translation>Copy access code</translation>
+    </message>
+    <message id="action_copy_ip">
+        <source>Copy IP address</source>
+        <translation>Copy IP address</translation>
+    </message>
+    <message id="action_copy_log">
+        <source>Copy log</source>
+        <translation>Copy log</translation>
     </message>
     <message id="action_login">
         <source>Log in</source>
         <translation>Log in</translation>
     </message>
+    <message id="action_logout">
+        <source>Log out</source>
+        <translation>Log out</translation>
+    </message>
+    <message id="action_open_log_folder">
+        <source>Open log folder</source>
+        <translation>Open log folder</translation>
+    </message>
     <message id="action_remember">
         <source>Remember code</source>
         <translation>Remember code</translation>
+    </message>
+    <message id="action_show_qr">
+        <source>Show access code as QR code</source>
+        <translation>Show access code as QR code</translation>
     </message>
     <message id="aler_cancel">
         <source>Cancel</source>
@@ -152,8 +188,8 @@
         <translation>https://ulvex.com/download</translation>
     </message>
     <message id="show">
-        <source>Show</source>
-        <translation>Show</translation>
+        <source>Show %1</source>
+        <translation>Show %1</translation>
     </message>
     <message id="status_connecting">
         <source>Connecting…</source>
@@ -183,6 +219,10 @@
         <source>100+</source>
         <translation>100+</translation>
     </message>
+    <message id="text_autorun_failed">
+        <source>Launch at login could not be changed: the autostart entry in %1 could not be written.</source>
+        <translation>Launch at login could not be changed: the autostart entry in %1 could not be written.</translation>
+    </message>
     <message id="text_connection_type">
         <source>Connection type</source>
         <translation>Connection type</translation>
@@ -202,6 +242,10 @@
     <message id="text_favorite">
         <source>Favorites</source>
         <translation>Favorites</translation>
+    </message>
+    <message id="text_favourite_server">
+        <source>Favorite: %1</source>
+        <translation>Favorite: %1</translation>
     </message>
     <message id="text_free">
         <source>All servers</source>

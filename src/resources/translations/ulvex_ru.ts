@@ -23,17 +23,53 @@
         <source>Launch at login</source>
         <translation>Автозапуск</translation>
     </message>
+    <message id="action_back">
+        <source>Back</source>
+        <translation>Назад</translation>
+    </message>
     <message id="action_buy_vpn">
         <source>Buy VPN</source>
         <translation>Купить VPN</translation>
+    </message>
+    <message id="action_close">
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message id="action_copy_app_link">
+        <source>Copy app link</source>
+        <translation>Скопировать ссылку на приложение</translation>
+    </message>
+    <message id="action_copy_code">
+        <source>Copy access code</source>
+        <translation>Скопировать код доступа</translation>
+    </message>
+    <message id="action_copy_ip">
+        <source>Copy IP address</source>
+        <translation>Скопировать IP-адрес</translation>
+    </message>
+    <message id="action_copy_log">
+        <source>Copy log</source>
+        <translation>Скопировать журнал</translation>
     </message>
     <message id="action_login">
         <source>Log in</source>
         <translation>Войти</translation>
     </message>
+    <message id="action_logout">
+        <source>Log out</source>
+        <translation>Выйти из аккаунта</translation>
+    </message>
+    <message id="action_open_log_folder">
+        <source>Open log folder</source>
+        <translation>Открыть папку журналов</translation>
+    </message>
     <message id="action_remember">
         <source>Remember code</source>
         <translation>Запомнить код</translation>
+    </message>
+    <message id="action_show_qr">
+        <source>Show access code as QR code</source>
+        <translation>Показать код доступа в виде QR-кода</translation>
     </message>
     <message id="aler_cancel">
         <source>Cancel</source>
@@ -152,8 +188,8 @@
         <translation>https://ulvex.com/download</translation>
     </message>
     <message id="show">
-        <source>Show</source>
-        <translation>Показать</translation>
+        <source>Show %1</source>
+        <translation>Показать %1</translation>
     </message>
     <message id="status_connecting">
         <source>Connecting…</source>
@@ -183,13 +219,17 @@
         <source>100+</source>
         <translation>100+</translation>
     </message>
+    <message id="text_autorun_failed">
+        <source>Launch at login could not be changed: the autostart entry in %1 could not be written.</source>
+        <translation>Не удалось изменить автозапуск: не удалось записать файл автозапуска в %1.</translation>
+    </message>
     <message id="text_connection_type">
         <source>Connection type</source>
         <translation>Тип подключения</translation>
     </message>
     <message id="text_coonnect">
         <source>Connect</source>
-        <translation>Подключить</translation>
+        <translation>Подключиться</translation>
     </message>
     <message id="text_coonnection_log">
         <source>Connection log</source>
@@ -202,6 +242,10 @@
     <message id="text_favorite">
         <source>Favorites</source>
         <translation>Избранное</translation>
+    </message>
+    <message id="text_favourite_server">
+        <source>Favorite: %1</source>
+        <translation>Избранное: %1</translation>
     </message>
     <message id="text_free">
         <source>All servers</source>
@@ -273,7 +317,7 @@
     </message>
     <message id="turn_off">
         <source>Disconnect</source>
-        <translation>Отключить</translation>
+        <translation>Отключиться</translation>
     </message>
     <message id="unknown_error">
         <source>An unknown error occurred. Please try again.</source>

@@ -106,6 +106,7 @@ LoginView::LoginView(QWidget *parent)
     m_codeTextField->setAlignment(Qt::AlignCenter);
     m_codeTextField->setFont(FontBook::shared().font(QStringLiteral("Lato-Bold"), 20));
     m_codeTextField->setPlaceholderText(localized(QStringLiteral("hint_activation_code")));
+    m_codeTextField->setAccessibleName(localized(QStringLiteral("text_your_code")));
     m_codeTextField->setAttribute(Qt::WA_MacShowFocusRect, false);
     QPalette fieldPalette = m_codeTextField->palette();
     fieldPalette.setColor(QPalette::Base, Qt::transparent);

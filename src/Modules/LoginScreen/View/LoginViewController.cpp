@@ -84,7 +84,7 @@ void LoginViewController::didLoginButtonTapped()
         showMessage(QStringLiteral("code_is_empty"));
         return;
     }
-    m_mainView->loginButton()->setEnabled(false);
+    setAttemptRunning(true);
     VelProgressHUD::shared().showProgress();
     const QPointer<LoginViewController> screen(this);
     AuthService::shared().verifyCode(
@@ -101,7 +101,7 @@ void LoginViewController::didLoginButtonTapped()
 
 void LoginViewController::didFailVerifyingCode(BackendError error)
 {
-    m_mainView->loginButton()->setEnabled(true);
+    setAttemptRunning(false);
     switch (error) {
     case BackendError::responseIsNil:
         AlertHelper::shared().showNetworkAlert([] { VelProgressHUD::shared().hide(true); });
@@ -119,7 +119,7 @@ void LoginViewController::didFailVerifyingCode(BackendError error)
 void LoginViewController::didVerifyCode(const CodeResponseModel &record, const QString &typedCode)
 {
     if (!record.isActive) {
-        m_mainView->loginButton()->setEnabled(true);
+        setAttemptRunning(false);
         showMessage(QStringLiteral("text_enter_code"));
         return;
     }
@@ -139,7 +139,7 @@ void LoginViewController::didVerifyCode(const CodeResponseModel &record, const Q
 
 void LoginViewController::didFailLogin(const HttpClientError &error)
 {
-    m_mainView->loginButton()->setEnabled(true);
+    setAttemptRunning(false);
     if (isNoReply(error)) {
         AlertHelper::shared().showNetworkAlert([] { VelProgressHUD::shared().hide(true); });
         return;
@@ -166,12 +166,12 @@ void LoginViewController::didReceiveLoginReply(const LoginResponseModel &reply, 
             });
             return;
         }
-        m_mainView->loginButton()->setEnabled(true);
+        setAttemptRunning(false);
         showMessage(QStringLiteral("text_no_such_key_exists"));
         return;
     }
     default:
-        m_mainView->loginButton()->setEnabled(true);
+        setAttemptRunning(false);
         showMessage(QStringLiteral("text_enter_code"));
         return;
     }
@@ -188,13 +188,13 @@ void LoginViewController::storeSession(const LoginResponseModel &reply, const QS
     VelProgressHUD::shared().hide(true);
     VelNavigationController *navigation = navigationController();
     if (navigation == nullptr) {
-        m_mainView->loginButton()->setEnabled(true);
+        setAttemptRunning(false);
         return;
     }
-    const QPointer<VelButton> button(m_mainView->loginButton());
-    navigation->push(Screens::makeMainScreen(), [button] {
-        if (button)
-            button->setEnabled(true);
+    const QPointer<LoginViewController> screen(this);
+    navigation->push(Screens::makeMainScreen(), [screen] {
+        if (screen)
+            screen->setAttemptRunning(false);
     });
 }
 
@@ -212,9 +212,13 @@ void LoginViewController::didAutorunButtonTapped()
     if (m_loginItem->setEnabled(enabled)) {
         log(QStringLiteral("successfully registered launcher application"));
         m_session.setAutorun(enabled);
-    } else {
-        log(QStringLiteral("failed to register launcher application"));
+        return;
     }
+    log(QStringLiteral("failed to register launcher application"));
+    // The option shows what the next login will do, which has not changed.
+    option->setSelected(!enabled);
+    VelProgressHUD::shared().showMessage(
+        localized(QStringLiteral("text_autorun_failed")).arg(LoginItem::userAutostartDirectory()));
 }
 
 void LoginViewController::didBuyButtonTapped()
@@ -226,8 +230,16 @@ void LoginViewController::didBuyButtonTapped()
 
 void LoginViewController::endFailedAttempt()
 {
-    m_mainView->loginButton()->setEnabled(true);
+    setAttemptRunning(false);
     VelProgressHUD::shared().hide(true);
+}
+
+// While the backend checks a code, neither the button nor the code can change: the code stored after
+// a success is the one the tokens were issued for.
+void LoginViewController::setAttemptRunning(bool running)
+{
+    m_mainView->loginButton()->setEnabled(!running);
+    m_mainView->codeTextField()->setReadOnly(running);
 }
 
 void LoginViewController::showMessage(const QString &key)

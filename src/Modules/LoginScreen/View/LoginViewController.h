@@ -43,6 +43,7 @@ private:
     void storeSession(const LoginResponseModel &reply, const QString &typedCode);
     // Ends an attempt that failed: the spinner goes and the button can be pressed again.
     void endFailedAttempt();
+    void setAttemptRunning(bool running);
     void showMessage(const QString &key);
 
     UserDataManager &m_session;

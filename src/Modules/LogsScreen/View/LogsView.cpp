@@ -45,6 +45,9 @@ LogsView::LogsView(QWidget *parent)
 
     layOutScreenHeader(m_roundetTopView, m_backButton, m_settingsTitleLabel);
 
+    m_copyButton->setAccessibleTitle(localized(QStringLiteral("action_copy_log")));
+    m_shareButton->setAccessibleTitle(localized(QStringLiteral("action_open_log_folder")));
+    m_scrollableTextView->setAccessibleName(m_settingsTitleLabel->text());
     m_scrollableTextView->setReadOnly(true);
     m_scrollableTextView->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_scrollableTextView->setFont(FontBook::shared().font(QStringLiteral("Lato-Medium"), 12));

@@ -2,6 +2,7 @@
 
 #include "CustomUI/ConnectButton.h"
 #include "CustomUI/ConnectionProgressView.h"
+#include "CustomUI/DirectionalGeometry.h"
 #include "CustomUI/FillView.h"
 #include "CustomUI/IconButton.h"
 #include "CustomUI/ImageLoader.h"
@@ -56,8 +57,7 @@ QFont themeFont(const char *name, int size)
 IconButton *makeIconButton(const char *imageName, const char *accessibleKey, QWidget *parent)
 {
     auto *button = new IconButton(QLatin1StringView(imageName), parent);
-    if (accessibleKey != nullptr)
-        button->setAccessibleTitle(localized(QLatin1StringView(accessibleKey)));
+    button->setAccessibleTitle(localized(QLatin1StringView(accessibleKey)));
     return button;
 }
 
@@ -76,15 +76,15 @@ MainView::MainView(QWidget *parent)
     , m_logoImageView(new ImageView(QStringLiteral("logo"), m_logoContainerView))
     , m_appName(makeScreenLabel(localized(QStringLiteral("app_name")), themeFont("BalooBhai2-Bold", 20),
                                 u"FontBlack", this))
-    , m_shareButton(makeIconButton("share_icon", "Connect-App-link", this))
-    , m_logoutButton(makeIconButton("logout_icon", "alert_leave", this))
+    , m_shareButton(makeIconButton("share_icon", "action_copy_app_link", this))
+    , m_logoutButton(makeIconButton("logout_icon", "action_logout", this))
     , m_progressView(new ConnectionProgressView(this))
     , m_youCodeLabel(makeScreenLabel(localized(QStringLiteral("text_your_code")),
                                      themeFont("Lato-Semibold", 14), u"FontLightGray", this))
     , m_codeLabel(
           makeScreenLabel(QStringLiteral("12345678902435"), themeFont("Lato-Bold", 16), u"FontBlack", this))
-    , m_copyCodeButton(makeIconButton("copy_icon", "code_copied", this))
-    , m_qrCodeButton(makeIconButton("test_qr_code", nullptr, this))
+    , m_copyCodeButton(makeIconButton("copy_icon", "action_copy_code", this))
+    , m_qrCodeButton(makeIconButton("test_qr_code", "action_show_qr", this))
     , m_selectLocationLabel(makeScreenLabel(localized(QStringLiteral("text_select_location")),
                                             themeFont("Lato-Bold", 15), u"FontMiddleGary", this))
     , m_selectLocationButton(new SelectLocationButton(this))
@@ -99,7 +99,7 @@ MainView::MainView(QWidget *parent)
     , m_yourIPAddress(makeScreenLabel(localized(QStringLiteral("text_your_ip_address")),
                                       themeFont("Lato-Semibold", 14), u"FontLightGray", this))
     , m_ipAddressLabel(makeScreenLabel(QString(), themeFont("Lato-Bold", 14), u"FontBlack", this))
-    , m_copyIpAddressButton(makeIconButton("copy_icon", "ip_copied", this))
+    , m_copyIpAddressButton(makeIconButton("copy_icon", "action_copy_ip", this))
     , m_settingButton(makeIconButton("setting_icon", "text_settings", this))
     , m_storeButton(makeIconButton("store_icon", "action_buy_vpn", this))
     , m_timeImageView(new ImageView(QStringLiteral("time_icon"), this))
@@ -125,7 +125,6 @@ MainView::MainView(QWidget *parent)
     m_roundetTopView->lower();
 
     m_selectLocationButton->setImageSource(&ImageLoader::shared());
-    m_qrCodeButton->setAccessibleTitle(QStringLiteral("QR"));
     m_codeLabel->setTextInteractionFlags(Qt::NoTextInteraction);
     m_prgressBar->hide();
     m_progressBarLabel->hide();
@@ -167,53 +166,54 @@ void MainView::resizeEvent(QResizeEvent *)
 
 void MainView::layOutCard(int w)
 {
-    m_roundetTopView->setGeometry(0, 0, w, cardHeight + TopCardView::shadowMargin);
-    m_logoContainerView->setGeometry(edgeMargin, headerTop, logoSide, logoSide + 8);
-    m_logoImageView->setGeometry(0, 0, logoSide, logoSide);
+    setDirectionalGeometry(m_roundetTopView, 0, 0, w, cardHeight + TopCardView::shadowMargin);
+    setDirectionalGeometry(m_logoContainerView, edgeMargin, headerTop, logoSide, logoSide + 8);
+    setDirectionalGeometry(m_logoImageView, 0, 0, logoSide, logoSide);
     const int nameLeft = edgeMargin + logoSide + 10;
     const int nameHeight = m_appName->sizeHint().height();
-    m_appName->setGeometry(nameLeft, headerTop + (logoSide - nameHeight) / 2 + 2,
+    setDirectionalGeometry(m_appName, nameLeft, headerTop + (logoSide - nameHeight) / 2 + 2,
                            m_appName->sizeHint().width(), nameHeight);
 
     const int buttonTop = headerTop + (logoSide - headerButtonSide) / 2;
-    m_logoutButton->setGeometry(w - edgeMargin - headerButtonSide, buttonTop, headerButtonSide,
-                                headerButtonSide);
-    m_shareButton->setGeometry(m_logoutButton->x() - headerButtonSpacing - headerButtonSide, buttonTop,
-                               headerButtonSide, headerButtonSide);
+    const int logoutLeft = w - edgeMargin - headerButtonSide;
+    setDirectionalGeometry(m_logoutButton, logoutLeft, buttonTop, headerButtonSide, headerButtonSide);
+    setDirectionalGeometry(m_shareButton, logoutLeft - headerButtonSpacing - headerButtonSide, buttonTop,
+                           headerButtonSide, headerButtonSide);
 
-    m_progressView->setGeometry(0, pillTop, w, pillHeight);
+    setDirectionalGeometry(m_progressView, 0, pillTop, w, pillHeight);
 
     const int qrLeft = w - edgeMargin - qrSide;
-    m_qrCodeButton->setGeometry(qrLeft, codeCaptionTop - 4, qrSide, qrSide);
+    setDirectionalGeometry(m_qrCodeButton, qrLeft, codeCaptionTop - 4, qrSide, qrSide);
     const int textArea = qrLeft - edgeMargin - copySide - 16;
     const int captionHeight = m_youCodeLabel->sizeHint().height();
-    m_youCodeLabel->setGeometry(edgeMargin, codeCaptionTop, textWidth(m_youCodeLabel, textArea),
-                                captionHeight);
+    setDirectionalGeometry(m_youCodeLabel, edgeMargin, codeCaptionTop, textWidth(m_youCodeLabel, textArea),
+                           captionHeight);
     const int codeTop = codeCaptionTop + captionHeight + 6;
     const int codeHeight = m_codeLabel->sizeHint().height();
     const int codeWidth = textWidth(m_codeLabel, textArea);
-    m_codeLabel->setGeometry(edgeMargin, codeTop, codeWidth, codeHeight);
-    m_copyCodeButton->setGeometry(edgeMargin + codeWidth + 8, codeTop + (codeHeight - copySide) / 2, copySide,
-                                  copySide);
+    setDirectionalGeometry(m_codeLabel, edgeMargin, codeTop, codeWidth, codeHeight);
+    setDirectionalGeometry(m_copyCodeButton, edgeMargin + codeWidth + 8,
+                           codeTop + (codeHeight - copySide) / 2, copySide, copySide);
 }
 
 void MainView::layOutBody(int w)
 {
-    m_selectLocationLabel->setGeometry(0, selectLabelTop, w, selectLabelHeight);
+    setDirectionalGeometry(m_selectLocationLabel, 0, selectLabelTop, w, selectLabelHeight);
     const int locationTop = selectLabelTop + selectLabelHeight + locationButtonSpacing;
-    m_selectLocationButton->setGeometry(locationButtonMargin, locationTop, w - 2 * locationButtonMargin,
-                                        locationButtonHeight);
+    setDirectionalGeometry(m_selectLocationButton, locationButtonMargin, locationTop,
+                           w - 2 * locationButtonMargin, locationButtonHeight);
 
     const int circleTop = locationTop + locationButtonHeight + connectButtonSpacing;
     const int glow = (ConnectButton::backgroundSide - ConnectButton::buttonDiameter) / 2;
-    m_connectButton->setGeometry((w - ConnectButton::buttonDiameter) / 2 - glow, circleTop - glow,
-                                 ConnectButton::backgroundSide, ConnectButton::backgroundSide);
+    setDirectionalGeometry(m_connectButton, (w - ConnectButton::buttonDiameter) / 2 - glow, circleTop - glow,
+                           ConnectButton::backgroundSide, ConnectButton::backgroundSide);
 
     const int barTop = circleTop + ConnectButton::buttonDiameter + barSpacing;
-    m_prgressBar->setGeometry((w - barSize.width()) / 2, barTop, barSize.width(), barSize.height());
+    setDirectionalGeometry(m_prgressBar, (w - barSize.width()) / 2, barTop, barSize.width(),
+                           barSize.height());
     const int labelTop = barTop + barSize.height() + barLabelSpacing;
     const int labelHeight = m_progressBarLabel->sizeHint().height();
-    m_progressBarLabel->setGeometry(0, labelTop, w, labelHeight);
+    setDirectionalGeometry(m_progressBarLabel, 0, labelTop, w, labelHeight);
 
     layOutAddress(w, labelTop + labelHeight + addressPanelSpacing);
 }
@@ -222,8 +222,8 @@ void MainView::layOutAddress(int w, int top)
 {
     const int panelLeft = edgeMargin - 6;
     const int panelWidth = w - 2 * panelLeft;
-    m_addressConteinerView->setGeometry(panelLeft, top, panelWidth,
-                                        2 * addressRowHeight + 2 * addressPanelPadding);
+    setDirectionalGeometry(m_addressConteinerView, panelLeft, top, panelWidth,
+                           2 * addressRowHeight + 2 * addressPanelPadding);
     const int left = edgeMargin + 6;
     const int right = w - edgeMargin - 6;
     const int locationTop = top + addressPanelPadding;
@@ -231,33 +231,37 @@ void MainView::layOutAddress(int w, int top)
 
     const int captionWidth =
         std::max(m_yourLocationLabel->sizeHint().width(), m_yourIPAddress->sizeHint().width());
-    m_yourLocationLabel->setGeometry(left, locationTop, m_yourLocationLabel->sizeHint().width(),
-                                     addressRowHeight);
-    m_yourIPAddress->setGeometry(left, ipTop, m_yourIPAddress->sizeHint().width(), addressRowHeight);
+    setDirectionalGeometry(m_yourLocationLabel, left, locationTop, m_yourLocationLabel->sizeHint().width(),
+                           addressRowHeight);
+    setDirectionalGeometry(m_yourIPAddress, left, ipTop, m_yourIPAddress->sizeHint().width(),
+                           addressRowHeight);
 
     const int valueArea = right - left - captionWidth - 12;
     const int flagWidth = m_yourLocationFlagImageView->text().isEmpty() ? 0 : 28;
     const int locationWidth = textWidth(m_yourAddressLocationLabel, valueArea - flagWidth);
-    m_yourAddressLocationLabel->setGeometry(right - locationWidth, locationTop, locationWidth,
-                                            addressRowHeight);
-    m_yourLocationFlagImageView->setGeometry(right - locationWidth - flagWidth, locationTop, flagWidth,
-                                             addressRowHeight);
+    setDirectionalGeometry(m_yourAddressLocationLabel, right - locationWidth, locationTop, locationWidth,
+                           addressRowHeight);
+    setDirectionalGeometry(m_yourLocationFlagImageView, right - locationWidth - flagWidth, locationTop,
+                           flagWidth, addressRowHeight);
 
     const int ipWidth = textWidth(m_ipAddressLabel, valueArea - copySide - 6);
-    m_copyIpAddressButton->setGeometry(right - copySide, ipTop + (addressRowHeight - copySide) / 2, copySide,
-                                       copySide);
-    m_ipAddressLabel->setGeometry(right - copySide - 6 - ipWidth, ipTop, ipWidth, addressRowHeight);
+    setDirectionalGeometry(m_copyIpAddressButton, right - copySide, ipTop + (addressRowHeight - copySide) / 2,
+                           copySide, copySide);
+    setDirectionalGeometry(m_ipAddressLabel, right - copySide - 6 - ipWidth, ipTop, ipWidth,
+                           addressRowHeight);
 }
 
 void MainView::layOutBottom(int w)
 {
     const int top = height() - bottomMargin - bottomRowHeight;
-    m_settingButton->setGeometry(edgeMargin, top, bottomRowHeight, bottomRowHeight);
-    m_storeButton->setGeometry(w - edgeMargin - bottomRowHeight, top, bottomRowHeight, bottomRowHeight);
+    setDirectionalGeometry(m_settingButton, edgeMargin, top, bottomRowHeight, bottomRowHeight);
+    setDirectionalGeometry(m_storeButton, w - edgeMargin - bottomRowHeight, top, bottomRowHeight,
+                           bottomRowHeight);
     const int iconSide = 18;
     const int available = w - 2 * (edgeMargin + bottomRowHeight + 12) - iconSide - 6;
     const int labelWidth = textWidth(m_remainingLabel, available);
     const int groupLeft = (w - (iconSide + 6 + labelWidth)) / 2;
-    m_timeImageView->setGeometry(groupLeft, top + (bottomRowHeight - iconSide) / 2, iconSide, iconSide);
-    m_remainingLabel->setGeometry(groupLeft + iconSide + 6, top, labelWidth, bottomRowHeight);
+    setDirectionalGeometry(m_timeImageView, groupLeft, top + (bottomRowHeight - iconSide) / 2, iconSide,
+                           iconSide);
+    setDirectionalGeometry(m_remainingLabel, groupLeft + iconSide + 6, top, labelWidth, bottomRowHeight);
 }

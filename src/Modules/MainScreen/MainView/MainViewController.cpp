@@ -29,6 +29,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMimeData>
+#include <QMutexLocker>
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
@@ -44,6 +45,23 @@ constexpr qint64 secondsPerHour = 3600;
 bool isTunnelUpOrComingUp(VPNManagerStatus status)
 {
     return status == VPNManagerStatus::connected || status == VPNManagerStatus::connecting;
+}
+
+ConnectButton::Tunnel buttonTunnel(VPNManagerStatus status)
+{
+    switch (status) {
+    case VPNManagerStatus::connected:
+        return ConnectButton::Tunnel::connected;
+    case VPNManagerStatus::connecting:
+        return ConnectButton::Tunnel::connecting;
+    case VPNManagerStatus::disconnecting:
+        return ConnectButton::Tunnel::disconnecting;
+    case VPNManagerStatus::disconnected:
+    case VPNManagerStatus::noCertificate:
+    case VPNManagerStatus::noCertificateSettings:
+        break;
+    }
+    return ConnectButton::Tunnel::disconnected;
 }
 
 std::optional<ServerModel> selectedServer()
@@ -74,6 +92,7 @@ MainViewController::MainViewController()
 MainViewController::MainViewController(UserDataManager &session)
     : m_session(session)
     , m_mainView(new MainView(this))
+    , m_pingGate(std::make_shared<PingGate>(this))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -81,14 +100,24 @@ MainViewController::MainViewController(UserDataManager &session)
     QTimer::singleShot(0, this, &MainViewController::viewDidLoad);
 }
 
-MainViewController::~MainViewController() = default;
+MainViewController::~MainViewController()
+{
+    const QMutexLocker locker(&m_pingGate->mutex);
+    m_pingGate->screen = nullptr;
+}
 
 void MainViewController::viewDidLoad()
 {
     getLocation();
-    NotificationCenter::observe(&NotificationCenter::newPings, this, [this] {
-        // Posted on the probing thread; the views are touched on the main thread only.
-        QMetaObject::invokeMethod(this, &MainViewController::didPingServersComplited, Qt::QueuedConnection);
+    // Posted on the probing thread; the views are touched on the main thread only. The gate keeps the
+    // hand-over and this screen's end apart: a run that ends while logout destroys the screen either
+    // posts before the destructor has closed the gate (and Qt drops the posted call with the screen)
+    // or finds the gate closed.
+    NotificationCenter::observe(&NotificationCenter::newPings, this, [gate = m_pingGate] {
+        const QMutexLocker locker(&gate->mutex);
+        if (gate->screen != nullptr)
+            QMetaObject::invokeMethod(gate->screen, &MainViewController::didPingServersComplited,
+                                      Qt::QueuedConnection);
     });
     connectActions();
     showCode();
@@ -175,20 +204,22 @@ void MainViewController::vpnStatusDidChange(VPNManagerStatus status)
     button->setConnected(active);
     button->setConnecting(active);
     button->onImageView()->setImageName(active ? QStringLiteral("off_icon") : QStringLiteral("on_icon"));
+    button->setTunnel(buttonTunnel(status));
     setSpinnerRunning(active);
     m_mainView->setConnected(status == VPNManagerStatus::connected);
 
     ConnectionProgressView *pill = m_mainView->progressView();
     const ConnectionProgressViewState pillState = pill->state();
+    QObject *steps = restartStatusSteps();
     switch (status) {
     case VPNManagerStatus::connected:
         if (pillState != ConnectionProgressViewState::secure)
             pill->applyState(ConnectionProgressViewState::secure);
-        after(locationRefreshDelay, &MainViewController::getLocation);
+        QTimer::singleShot(locationRefreshDelay, steps, [this] { getLocation(); });
         setSpinnerRunning(true);
         showProgressStep(2, QStringLiteral("ConnectProgressBar-Configurating"));
         setBarValue(1.0);
-        QTimer::singleShot(barHideDelay, this, [this] {
+        QTimer::singleShot(barHideDelay, steps, [this] {
             m_mainView->setProgressBarVisible(false);
             setBarValue(0.5);
         });
@@ -196,7 +227,7 @@ void MainViewController::vpnStatusDidChange(VPNManagerStatus status)
     case VPNManagerStatus::connecting:
         if (pillState != ConnectionProgressViewState::connecting)
             pill->applyState(ConnectionProgressViewState::connecting);
-        QTimer::singleShot(0, this, [this] {
+        QTimer::singleShot(0, steps, [this] {
             setSpinnerRunning(true);
             m_mainView->setProgressBarVisible(true);
             setBarValue(0.5);
@@ -208,9 +239,9 @@ void MainViewController::vpnStatusDidChange(VPNManagerStatus status)
             pillState == ConnectionProgressViewState::connecting) {
             pill->applyState(ConnectionProgressViewState::unsecured);
             // The address shown was the tunnel's (or is about to stop being the machine's own).
-            after(locationRefreshDelay, &MainViewController::getLocation);
+            QTimer::singleShot(locationRefreshDelay, steps, [this] { getLocation(); });
         }
-        QTimer::singleShot(barHideDelay, this, [this] {
+        QTimer::singleShot(barHideDelay, steps, [this] {
             setSpinnerRunning(false);
             m_mainView->setProgressBarVisible(false);
         });
@@ -218,12 +249,21 @@ void MainViewController::vpnStatusDidChange(VPNManagerStatus status)
     case VPNManagerStatus::disconnecting:
         if (pillState != ConnectionProgressViewState::connecting)
             pill->applyState(ConnectionProgressViewState::connecting);
-        QTimer::singleShot(0, this, [this] { setSpinnerRunning(true); });
+        QTimer::singleShot(0, steps, [this] { setSpinnerRunning(true); });
         break;
     case VPNManagerStatus::noCertificate:
     case VPNManagerStatus::noCertificateSettings:
         break;
     }
+}
+
+// The delayed steps of a status belong to it alone: a later status drops those still pending, so a
+// connecting that follows a disconnected at once is not undone by the disconnected's hiding 0.2 s on.
+QObject *MainViewController::restartStatusSteps()
+{
+    delete m_statusSteps;
+    m_statusSteps = new QObject(this);
+    return m_statusSteps;
 }
 
 void MainViewController::serverListDidChange()
@@ -315,6 +355,10 @@ void MainViewController::didSettingsButtonTapped()
     IconButton *button = m_mainView->settingButton();
     VelNavigationController *navigation = navigationController();
     if (navigation == nullptr)
+        return;
+    // The tray's settings item may have pushed one a moment ago.
+    if (const VelViewController *top = navigation->topScreen();
+        top != nullptr && top->inherits("SettingsViewController"))
         return;
     button->setEnabled(false);
     const QPointer<IconButton> sender(button);

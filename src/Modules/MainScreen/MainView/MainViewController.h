@@ -4,8 +4,10 @@
 #include "vpn/GlobalVPNServiceDelegate.h"
 
 #include <QDateTime>
+#include <QMutex>
 
 #include <chrono>
+#include <memory>
 #include <optional>
 
 class MainView;
@@ -80,7 +82,21 @@ private:
     static void copyToClipboard(const QString &text);
     static void openSubscriptionPage();
     void after(std::chrono::milliseconds delay, void (MainViewController::*step)());
+    // A fresh owner for the delayed steps of a new status; the previous one goes with its steps.
+    QObject *restartStatusSteps();
 
     UserDataManager &m_session;
+    // The screen as the probing thread may reach it: cleared, under the lock, when the screen goes.
+    struct PingGate
+    {
+        explicit PingGate(MainViewController *target)
+            : screen(target)
+        {}
+        QMutex mutex;
+        MainViewController *screen;
+    };
+
     MainView *const m_mainView;
+    const std::shared_ptr<PingGate> m_pingGate;
+    QObject *m_statusSteps = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "QRCodeView.h"
 
+#include "CustomUI/DirectionalGeometry.h"
 #include "CustomUI/IconButton.h"
 #include "CustomUI/ImageView.h"
 #include "resources/Localization.h"
@@ -11,7 +12,7 @@ QRCodeView::QRCodeView(QWidget *parent)
     , m_QRImageView(new ImageView(this))
     , m_closeButton(new IconButton(QStringLiteral("close_icon"), this))
 {
-    m_closeButton->setAccessibleTitle(localized(QStringLiteral("hide")));
+    m_closeButton->setAccessibleTitle(localized(QStringLiteral("action_close")));
     m_closeButton->raise();
 }
 
@@ -22,8 +23,8 @@ void QRCodeView::paintEvent(QPaintEvent *)
 
 void QRCodeView::resizeEvent(QResizeEvent *)
 {
-    m_QRImageView->setGeometry(rect().adjusted(imageInset, imageInset, -imageInset, -imageInset));
+    setDirectionalGeometry(m_QRImageView, rect().adjusted(imageInset, imageInset, -imageInset, -imageInset));
     const QSize closeSize = m_closeButton->sizeHint();
-    m_closeButton->setGeometry(width() - closeButtonInset - closeSize.width(), closeButtonInset,
-                               closeSize.width(), closeSize.height());
+    setDirectionalGeometry(m_closeButton, width() - closeButtonInset - closeSize.width(), closeButtonInset,
+                           closeSize.width(), closeSize.height());
 }

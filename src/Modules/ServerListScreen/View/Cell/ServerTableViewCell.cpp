@@ -1,11 +1,14 @@
 #include "Modules/ServerListScreen/View/Cell/ServerTableViewCell.h"
 
+#include "CustomUI/DirectionalGeometry.h"
 #include "CustomUI/FillView.h"
 #include "CustomUI/ImageView.h"
 #include "CustomUI/RemoteImageSource.h"
 #include "CustomUI/SignalView.h"
+#include "Modules/ServerListScreen/View/Cell/FavouriteToggle.h"
 #include "Modules/ServerListScreen/View/Cell/ServerTableViewCellDelegate.h"
 #include "resources/FontBook.h"
+#include "resources/Localization.h"
 #include "resources/NamedColors.h"
 #include "resources/NamedImages.h"
 
@@ -15,6 +18,7 @@
 #include <QPainterPath>
 #include <QPropertyAnimation>
 #include <QSequentialAnimationGroup>
+#include <QStyle>
 #include <QUrl>
 
 #include <algorithm>
@@ -65,15 +69,20 @@ ServerTableViewCell::ServerTableViewCell(RemoteImageSource *imageSource, QWidget
     , m_flagImageView(new ImageView(this))
     , m_nameLabel(new QLabel(this))
     , m_favouriteImageView(new ImageView(notFavouriteImageName, this))
+    , m_favouriteToggle(new FavouriteToggle(this))
     , m_signalLevelView(new SignalView(this))
     , m_dividerLineView(new FillView(NamedColors::color(u"Divider"), this))
 {
+    // The city is the backend's text, shown as it is and never read as markup.
+    m_nameLabel->setTextFormat(Qt::PlainText);
     m_nameLabel->setFont(FontBook::shared().font(QStringLiteral("Lato-Regular"), 14));
     QPalette namePalette = m_nameLabel->palette();
     namePalette.setColor(QPalette::WindowText, NamedColors::color(u"FontBlack"));
     m_nameLabel->setPalette(namePalette);
     m_nameLabel->setTextInteractionFlags(Qt::NoTextInteraction);
     m_favouriteImageView->setCursor(Qt::PointingHandCursor);
+    connect(m_favouriteToggle, &FavouriteToggle::triggered, this,
+            &ServerTableViewCell::tapGestureRecognizerFired);
     layOut();
 }
 
@@ -91,6 +100,8 @@ void ServerTableViewCell::setModel(const std::optional<ServerModel> &model)
     if (!m_model)
         return;
     m_nameLabel->setText(m_model->city);
+    m_favouriteToggle->setAccessibleTitle(
+        localized(QStringLiteral("text_favourite_server")).arg(m_model->city));
     elideName();
     const QUrl flagUrl(m_model->icon, QUrl::StrictMode);
     if (m_imageSource != nullptr && flagUrl.isValid() && !flagUrl.isRelative())
@@ -108,6 +119,7 @@ void ServerTableViewCell::setFavourite(bool favourite)
 {
     m_isFavourite = favourite;
     m_favouriteImageView->setImageName(favourite ? favouriteImageName : notFavouriteImageName);
+    m_favouriteToggle->setChecked(favourite);
 }
 
 void ServerTableViewCell::tapGestureRecognizerFired()
@@ -154,7 +166,8 @@ QRect ServerTableViewCell::starHitRect() const
     const QSize starSize = NamedImages::size(favouriteImageName);
     const QRect star(QPoint(width() - starRightInset - starSize.width(), (height() - starSize.height()) / 2),
                      starSize);
-    return star.adjusted(-starHitMargin, -starHitMargin, starHitMargin, starHitMargin);
+    return QStyle::visualRect(layoutDirection(), rect(),
+                              star.adjusted(-starHitMargin, -starHitMargin, starHitMargin, starHitMargin));
 }
 
 void ServerTableViewCell::setStarScale(qreal scale)
@@ -190,17 +203,20 @@ void ServerTableViewCell::resizeEvent(QResizeEvent *)
 
 void ServerTableViewCell::layOut()
 {
-    m_flagImageView->setGeometry(QRect(QPoint(flagLeft, (height() - flagSize.height()) / 2), flagSize));
+    setDirectionalGeometry(m_flagImageView,
+                           QRect(QPoint(flagLeft, (height() - flagSize.height()) / 2), flagSize));
     const QSize signalSize = m_signalLevelView->sizeHint();
     const int signalLeft = width() - signalRightInset - signalSize.width();
-    m_signalLevelView->setGeometry(
-        QRect(QPoint(signalLeft, (height() - signalSize.height()) / 2), signalSize));
+    setDirectionalGeometry(m_signalLevelView,
+                           QRect(QPoint(signalLeft, (height() - signalSize.height()) / 2), signalSize));
     const int nameLeft = flagLeft + flagSize.width() + nameSpacing;
     const int nameHeight = m_nameLabel->sizeHint().height();
-    m_nameLabel->setGeometry(nameLeft, (height() - nameHeight) / 2,
-                             std::max(0, signalLeft - nameSpacing - nameLeft), nameHeight);
+    setDirectionalGeometry(m_nameLabel, nameLeft, (height() - nameHeight) / 2,
+                           std::max(0, signalLeft - nameSpacing - nameLeft), nameHeight);
     elideName();
-    m_dividerLineView->setGeometry(dividerInset, height() - 1, std::max(0, width() - 2 * dividerInset), 1);
+    setDirectionalGeometry(m_dividerLineView, dividerInset, height() - 1,
+                           std::max(0, width() - 2 * dividerInset), 1);
+    m_favouriteToggle->setGeometry(starHitRect());
     layOutStar();
 }
 
@@ -210,7 +226,8 @@ void ServerTableViewCell::layOutStar()
     const QSizeF restingSize = NamedImages::size(favouriteImageName);
     const QPointF centre(width() - starRightInset - restingSize.width() / 2, height() / 2.0);
     const QSizeF scaled = restingSize * m_starScale;
-    m_favouriteImageView->setGeometry(
+    setDirectionalGeometry(
+        m_favouriteImageView,
         QRectF(centre - QPointF(scaled.width() / 2, scaled.height() / 2), scaled).toAlignedRect());
 }
 

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <optional>
 
+class FavouriteToggle;
 class FillView;
 class ImageView;
 class QLabel;
@@ -20,6 +21,7 @@ class SignalView;
 // it as a favourite. A click on the star flips it; marking plays a short bounce (shrink, overshoot,
 // settle) and tells the delegate only when the bounce has ended, so a second click during the bounce
 // is what the delegate finds then. A click anywhere else passes through to the table as a row click.
+// From the keyboard the star is a check box in the tab order, flipped with Space.
 class ServerTableViewCell final : public QWidget
 {
     Q_OBJECT
@@ -66,6 +68,7 @@ public:
     ImageView *flagImageView() const { return m_flagImageView; }
     QLabel *nameLabel() const { return m_nameLabel; }
     ImageView *favouriteImageView() const { return m_favouriteImageView; }
+    FavouriteToggle *favouriteToggle() const { return m_favouriteToggle; }
     SignalView *signalLevelView() const { return m_signalLevelView; }
     FillView *dividerLineView() const { return m_dividerLineView; }
 
@@ -96,6 +99,7 @@ private:
     ImageView *const m_flagImageView;
     QLabel *const m_nameLabel;
     ImageView *const m_favouriteImageView;
+    FavouriteToggle *const m_favouriteToggle;
     SignalView *const m_signalLevelView;
     FillView *const m_dividerLineView;
 

@@ -11,6 +11,7 @@ namespace SettingsRowStyle {
 
 void styleLabel(QLabel *label, const QString &fontName, int size, const QColor &color)
 {
+    label->setTextFormat(Qt::PlainText);
     label->setFont(FontBook::shared().font(fontName, size));
     QPalette labelPalette = label->palette();
     labelPalette.setColor(QPalette::WindowText, color);

@@ -1,0 +1,17 @@
+#pragma once
+
+class QWidget;
+
+// Whether a shown window can be seen at all, which the toolkit does not tell: a window that other
+// windows cover whole stays "exposed". On X11 the window manager publishes its stacking order
+// (_NET_CLIENT_LIST_STACKING), and the windows above ours that are mapped tell whether any part of it
+// is left to see. Wayland keeps other clients' windows from us; there a window that is not the
+// active one counts as covered, so the tray brings it forward rather than hiding it.
+class WindowOcclusion final
+{
+public:
+    WindowOcclusion() = delete;
+
+    // True when the top-level window is shown but nothing of it can be seen.
+    static bool isCovered(const QWidget *window);
+};
