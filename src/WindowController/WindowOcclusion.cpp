@@ -86,7 +86,5 @@ bool WindowOcclusion::isCovered(const QWidget *window)
     if (const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
         platform == QLatin1StringView("xcb") && x11 != nullptr && x11->connection() != nullptr)
         return isCoveredOnX11(window, x11->connection());
-    if (platform.startsWith(QLatin1StringView("wayland")))
-        return !window->isActiveWindow();
     return false;
 }

@@ -5,8 +5,9 @@ class QWidget;
 // Whether a shown window can be seen at all, which the toolkit does not tell: a window that other
 // windows cover whole stays "exposed". On X11 the window manager publishes its stacking order
 // (_NET_CLIENT_LIST_STACKING), and the windows above ours that are mapped tell whether any part of it
-// is left to see. Wayland keeps other clients' windows from us; there a window that is not the
-// active one counts as covered, so the tray brings it forward rather than hiding it.
+// is left to see. Wayland keeps other clients' windows from us, so there a shown window never counts
+// as covered: taking "not the active window" for covered would flip the tray's item to "show" as soon
+// as the tray itself takes the focus.
 class WindowOcclusion final
 {
 public:

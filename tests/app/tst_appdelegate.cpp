@@ -124,9 +124,9 @@ void TestAppDelegate::showOrHideRaisesACoveredWindow()
     Q_EMIT window->statusBarMenu()->aboutToShow();
     QCOMPARE(window->showOrHideWindowMenuItem()->text(), localized(QStringLiteral("hide")));
 
-    // In front again, the same item hides it.
+    // In front again, the same item hides it (minimised where no tray could bring it back).
     m_delegate.showOrHideWindowMenuItemClicked();
-    QVERIFY(!window->isVisible());
+    QTRY_VERIFY(!window->isVisibleOnScreen());
 }
 
 void TestAppDelegate::reopenBringsClosedWindowBack()
