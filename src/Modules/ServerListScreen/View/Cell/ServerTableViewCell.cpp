@@ -213,6 +213,9 @@ void ServerTableViewCell::layOut()
     const int nameHeight = m_nameLabel->sizeHint().height();
     setDirectionalGeometry(m_nameLabel, nameLeft, (height() - nameHeight) / 2,
                            std::max(0, signalLeft - nameSpacing - nameLeft), nameHeight);
+    // A label aligns a city by the city's own script; the row wants it beside the flag either way.
+    m_nameLabel->setAlignment((isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute |
+                              Qt::AlignVCenter);
     elideName();
     setDirectionalGeometry(m_dividerLineView, dividerInset, height() - 1,
                            std::max(0, width() - 2 * dividerInset), 1);
