@@ -5,6 +5,7 @@
 
 #include <QHostAddress>
 #include <QHostInfo>
+#include <QMutex>
 #include <QRandomGenerator>
 #include <QSocketNotifier>
 
@@ -18,6 +19,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <unordered_set>
 
 namespace {
 
@@ -40,6 +42,41 @@ quint16 randomIdentifier()
     while (identifier == 0)
         identifier = static_cast<quint16>(QRandomGenerator::system()->generate() & 0xFFFF);
     return identifier;
+}
+
+// The identifiers of the pingers alive in this process. Pings run side by side, and two sockets on one
+// identifier would share its replies.
+struct IdentifiersInUse
+{
+    QMutex mutex;
+    std::unordered_multiset<quint16> identifiers;
+};
+
+IdentifiersInUse &identifiersInUse()
+{
+    // Never destroyed: a pinger may outlive the static objects of a process that is exiting.
+    static auto *const inUse = new IdentifiersInUse;
+    return *inUse;
+}
+
+// A random identifier that no living pinger holds; only when all 65535 are held does one repeat.
+quint16 claimIdentifier()
+{
+    constexpr std::size_t identifierCount = 0xFFFF;
+    IdentifiersInUse &inUse = identifiersInUse();
+    const QMutexLocker locker(&inUse.mutex);
+    quint16 identifier = randomIdentifier();
+    while (inUse.identifiers.contains(identifier) && inUse.identifiers.size() < identifierCount)
+        identifier = randomIdentifier();
+    inUse.identifiers.insert(identifier);
+    return identifier;
+}
+
+void releaseIdentifier(quint16 identifier)
+{
+    IdentifiersInUse &inUse = identifiersInUse();
+    const QMutexLocker locker(&inUse.mutex);
+    inUse.identifiers.erase(inUse.identifiers.find(identifier));
 }
 
 std::optional<QByteArray> socketAddress(const QHostAddress &address)
@@ -86,8 +123,15 @@ bool isAcceptable(quint8 family, SimplePing::AddressStyle style)
 }
 
 // Binding puts the identifier into the socket's port, which the kernel uses as the echo identifier.
+// Ping sockets may share a port unless one of them refuses, and the kernel hands each reply to just one
+// of the sharers, not necessarily the one that asked. Refusing makes the identifier this socket's
+// alone in the network namespace: a reply always reaches the pinger that sent the request, and an
+// identifier already taken, by another program too, fails the bind instead of mixing two servers up.
 int bindToIdentifier(int descriptor, quint8 family, quint16 identifier)
 {
+    const int shared = 0;
+    if (::setsockopt(descriptor, SOL_SOCKET, SO_REUSEADDR, &shared, sizeof shared) != 0)
+        return -1;
     if (family == AF_INET) {
         sockaddr_in local{};
         local.sin_family = AF_INET;
@@ -146,7 +190,7 @@ private:
 
 SimplePing::SimplePing(const QString &hostName, QObject *parent)
     : QObject(parent)
-    , m_identifier(randomIdentifier())
+    , m_identifier(claimIdentifier())
     , m_hostName(hostName)
 {
     consoleLine(QStringLiteral("Host on class init: %1").arg(m_hostName));
@@ -155,6 +199,7 @@ SimplePing::SimplePing(const QString &hostName, QObject *parent)
 SimplePing::~SimplePing()
 {
     stop();
+    releaseIdentifier(m_identifier);
 }
 
 quint8 SimplePing::hostAddressFamily() const

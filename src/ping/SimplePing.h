@@ -22,7 +22,9 @@ class SimplePingDelegate;
 // socket is watched on the event loop of the pinger's thread (the main thread in this application),
 // so every delegate call arrives there. Linux ping sockets need the caller's group inside
 // net.ipv4.ping_group_range; a refused socket is an ordinary failure. The kernel puts the socket's
-// port into the echo identifier, so the socket is bound to the pinger's identifier.
+// port into the echo identifier, so the socket is bound to the pinger's identifier, which no other
+// pinger alive in the process holds and no other socket in the network namespace may share: pingers
+// that run side by side each get their own replies.
 //
 // Held by std::shared_ptr: a delegate that drops its last reference inside a callback does not pull
 // the pinger away under its own feet. Not thread-safe.
