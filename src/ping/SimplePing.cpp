@@ -9,6 +9,7 @@
 #include <QRandomGenerator>
 #include <QSocketNotifier>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
 #include <cerrno>
@@ -18,6 +19,7 @@
 #include <limits>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 #include <unordered_set>
 
@@ -144,6 +146,32 @@ int bindToIdentifier(int descriptor, quint8 family, quint16 identifier)
     local.sin6_port = htons(identifier);
     local.sin6_addr = in6addr_any;
     return ::bind(descriptor, reinterpret_cast<const sockaddr *>(&local), sizeof local);
+}
+
+// Asks the kernel to stamp every datagram with its time of arrival. Without the stamps a round trip
+// ends when the event loop reads the reply.
+void requestArrivalTimes(int descriptor)
+{
+    const int enabled = 1;
+    ::setsockopt(descriptor, SOL_SOCKET, SO_TIMESTAMPNS, &enabled, sizeof enabled);
+}
+
+// The kernel's arrival stamp of a received message, carried over from the wall clock, which the
+// kernel stamps with, to the steady clock by its age.
+std::optional<std::chrono::steady_clock::time_point> arrivalTime(msghdr &message)
+{
+    for (cmsghdr *header = CMSG_FIRSTHDR(&message); header; header = CMSG_NXTHDR(&message, header)) {
+        if (header->cmsg_level != SOL_SOCKET || header->cmsg_type != SCM_TIMESTAMPNS)
+            continue;
+        timespec stamp{};
+        std::memcpy(&stamp, CMSG_DATA(header), sizeof stamp);
+        const auto steadyNow = std::chrono::steady_clock::now();
+        const auto stamped = std::chrono::seconds(stamp.tv_sec) + std::chrono::nanoseconds(stamp.tv_nsec);
+        const auto age = std::chrono::system_clock::now().time_since_epoch() - stamped;
+        return steadyNow - std::max(std::chrono::duration_cast<std::chrono::steady_clock::duration>(age),
+                                    std::chrono::steady_clock::duration::zero());
+    }
+    return std::nullopt;
 }
 
 // Handles of address literals, which need no lookup: negative, so never one of QHostInfo's, which
@@ -295,6 +323,7 @@ void SimplePing::startWithHostAddress()
         didFailWithError(SimplePingError::posix(bindError));
         return;
     }
+    requestArrivalTimes(descriptor);
     m_socket = std::make_unique<Socket>(descriptor, this);
     const QByteArray address = *m_hostAddress;
     tellDelegate([&](SimplePingDelegate &delegate) { delegate.didStartWithAddress(*this, address); });
@@ -345,11 +374,17 @@ void SimplePing::readData()
     const std::shared_ptr<SimplePing> keepAlive = weak_from_this().lock();
     QByteArray packet(receiveBufferSize, Qt::Uninitialized);
     sockaddr_storage sender{};
-    socklen_t senderSize = senderAddressSize;
+    iovec buffer{packet.data(), static_cast<size_t>(packet.size())};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(timespec))];
+    msghdr message{};
+    message.msg_name = &sender;
+    message.msg_namelen = senderAddressSize;
+    message.msg_iov = &buffer;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
     errno = 0;
-    const ssize_t bytesRead =
-        ::recvfrom(m_socket->descriptor(), packet.data(), static_cast<size_t>(packet.size()), MSG_DONTWAIT,
-                   reinterpret_cast<sockaddr *>(&sender), &senderSize);
+    const ssize_t bytesRead = ::recvmsg(m_socket->descriptor(), &message, MSG_DONTWAIT);
     const int readError = errno;
     if (bytesRead < 0 && (readError == EAGAIN || readError == EWOULDBLOCK || readError == EINTR))
         return; // a wake-up without a datagram; the watcher fires again when one arrives
@@ -362,6 +397,7 @@ void SimplePing::readData()
         return;
     }
     packet.truncate(bytesRead);
+    m_datagramArrival = arrivalTime(message);
 
     const IcmpPacket::SequenceState sequence{m_nextSequenceNumber, m_nextSequenceNumberHasWrapped};
     const std::optional<IcmpPacket::EchoReply> reply =

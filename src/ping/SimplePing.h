@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -56,6 +57,12 @@ public:
     // AF_INET or AF_INET6 of the host address; AF_UNSPEC without one.
     quint8 hostAddressFamily() const;
 
+    // When the kernel received the datagram being reported to the delegate, on the steady clock; empty
+    // when the kernel did not say. Unlike the moment of the report, it does not depend on how busy the
+    // event loop was. The kernel turns its stamping on shortly after the first socket asks; a datagram
+    // that comes before then gets the time at which it was read.
+    std::optional<std::chrono::steady_clock::time_point> datagramArrival() const { return m_datagramArrival; }
+
     bool isResolving() const { return m_host.has_value(); }
     bool hasSocket() const { return m_socket != nullptr; }
 
@@ -94,4 +101,5 @@ private:
     std::optional<QByteArray> m_hostAddress;
     std::optional<int> m_host;
     std::unique_ptr<Socket> m_socket;
+    std::optional<std::chrono::steady_clock::time_point> m_datagramArrival;
 };

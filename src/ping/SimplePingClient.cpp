@@ -2,6 +2,8 @@
 
 #include "ping/SimplePing.h"
 
+#include <algorithm>
+
 const std::shared_ptr<SimplePingClient> &SimplePingClient::instance()
 {
     // Never destroyed: a ping run on another thread may still reach it while the process exits.
@@ -45,12 +47,16 @@ void SimplePingClient::didFailToSendPacket(SimplePing &pinger, const QByteArray 
 
 void SimplePingClient::didReceivePingResponsePacket(SimplePing &pinger, const QByteArray &, quint16)
 {
+    // When the reply arrived, not when the event loop got round to it: other pings in flight keep the
+    // main thread busy, and that must not lengthen this one.
+    const Clock::time_point arrival = pinger.datagramArrival().value_or(Clock::now());
     pinger.stop();
     if (!m_dateReference) {
         report(std::nullopt);
         return;
     }
-    report(millisecondsText(Clock::now() - *m_dateReference));
+    // The send is stamped once the send call has returned, and on loopback the reply can arrive before.
+    report(millisecondsText(std::max(arrival - *m_dateReference, Clock::duration::zero())));
 }
 
 void SimplePingClient::didReceiveUnexpectedPacket(SimplePing &pinger, const QByteArray &)

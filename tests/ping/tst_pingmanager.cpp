@@ -1,3 +1,4 @@
+#include "ArrivalStamps.h"
 #include "PingTestSupport.h"
 #include "base/NotificationCenter.h"
 #include "diagnostics/LogService.h"
@@ -14,6 +15,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QThreadPool>
 #include <QTimer>
 
@@ -78,6 +80,7 @@ private Q_SLOTS:
     void levelTable();
     void roundTripRounding_data();
     void roundTripRounding();
+    void roundTripEndsWhenTheReplyArrives();
     void hostToPing_data();
     void hostToPing();
     void emptyListRunsNothing();
@@ -93,11 +96,16 @@ private Q_SLOTS:
 private:
     // Runs the manager on a pool thread and waits, with a bound, until that run has returned.
     static bool runInBackground(PingManager &manager);
+
+    ArrivalStamps m_arrivalStamps;
 };
 
 void TestPingManager::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
+    // Loopback round trips are taken as they arrive, not when this thread, which sleeps between its
+    // looks at a waited-for condition, reads them.
+    QVERIFY(m_arrivalStamps.waitUntilOn(std::chrono::milliseconds(runBoundMs)));
 }
 
 bool TestPingManager::runInBackground(PingManager &manager)
@@ -164,6 +172,31 @@ void TestPingManager::roundTripRounding()
         SimplePingClient::millisecondsText(std::chrono::duration<double, std::milli>(milliseconds));
     QCOMPARE(formatted, text);
     QCOMPARE(signalLevelForPing(formatted), level);
+}
+
+// A reply may arrive while the main thread is busy (with other pings, with the interface); the round
+// trip is the network's, not the event loop's.
+void TestPingManager::roundTripEndsWhenTheReplyArrives()
+{
+    if (!PingTestSupport::canOpenPingSocket(AF_INET))
+        QSKIP(qPrintable(PingTestSupport::pingSkipReason()));
+
+    const auto client = std::make_shared<SimplePingClient>();
+    std::optional<std::optional<QString>> result;
+    client->setResultCallback(
+        [&result](const std::optional<QString> &milliseconds) { result = milliseconds; });
+    const auto pinger = std::make_shared<SimplePing>(QStringLiteral("127.0.0.1"));
+    client->setPingClinet(pinger);
+    pinger->setDelegate(client);
+    pinger->start();
+    // Queued behind the start, so it runs after the request has gone out and before the reply is read:
+    // it keeps the main thread busy for longer than the levels reach, as a long stretch of work would.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [] { QThread::msleep(200); }, Qt::QueuedConnection);
+
+    QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), runBoundMs);
+    QVERIFY(result->has_value());
+    QCOMPARE(signalLevelForPing(*result), SignalLevelType::excellent);
 }
 
 void TestPingManager::hostToPing_data()
