@@ -4,14 +4,6 @@
 
 #include <algorithm>
 
-const std::shared_ptr<SimplePingClient> &SimplePingClient::instance()
-{
-    // Never destroyed: a ping run on another thread may still reach it while the process exits.
-    static const auto *const client =
-        new std::shared_ptr<SimplePingClient>(std::make_shared<SimplePingClient>());
-    return *client;
-}
-
 QString SimplePingClient::millisecondsText(std::chrono::duration<double> elapsed)
 {
     return QString::asprintf("%.f", elapsed.count() * 1000.0);
