@@ -2,16 +2,14 @@
 
 #include "base/NotificationCenter.h"
 #include "base/NotificationNames.h"
-#include "diagnostics/LogService.h"
-#include "ping/SimplePing.h"
-#include "ping/SimplePingClient.h"
+#include "ping/PingBatch.h"
+#include "ping/PingRunResults.h"
 #include "storage/UserPreferences.h"
 
 #include <QCoreApplication>
 #include <QSemaphore>
 #include <QThread>
 #include <QThreadPool>
-#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
@@ -57,6 +55,18 @@ void watchApplicationEnd(QCoreApplication *application)
     qAddPostRoutine(&markQuitting);
 }
 
+// False when the application is going down, or when no ping has ended within the limit.
+bool waitForOnePing(QSemaphore &pingsEnded, std::chrono::milliseconds limit)
+{
+    for (std::chrono::milliseconds waited{0}; waited < limit; waited += shutdownPollInterval) {
+        if (applicationIsQuitting.load())
+            return false;
+        if (pingsEnded.tryAcquire(1, static_cast<int>(shutdownPollInterval.count())))
+            return true;
+    }
+    return false;
+}
+
 bool isMainThread()
 {
     const QCoreApplication *application = QCoreApplication::instance();
@@ -65,11 +75,17 @@ bool isMainThread()
 
 } // namespace
 
-// One run: the completions append on the main thread, the probing thread reads after the last signal.
+// One run. It is set up on the probing thread before any ping starts; the pings' results are recorded
+// on the main thread, and the probing thread reads them after the last ping has been counted.
 struct PingManager::Run
 {
-    QSemaphore completed;
-    QList<ServerPingModel> results;
+    explicit Run(QList<ServerModel> servers)
+        : results(std::move(servers))
+    {}
+
+    PingRunResults results;
+    // Released once per ping that has ended.
+    QSemaphore pingsEnded;
 };
 
 PingManager &PingManager::instance()
@@ -104,6 +120,12 @@ void PingManager::setPerServerBound(std::chrono::milliseconds bound)
 {
     const QMutexLocker locker(&m_mutex);
     m_perServerBound = bound;
+}
+
+void PingManager::setMaxPingsInFlight(int count)
+{
+    const QMutexLocker locker(&m_mutex);
+    m_maxPingsInFlight = std::max(count, 1);
 }
 
 QList<ServerPingModel> PingManager::pings() const
@@ -153,88 +175,58 @@ void PingManager::pingAllServers()
 void PingManager::runOnce()
 {
     ServerSource source;
+    std::chrono::milliseconds bound;
+    int maxInFlight = 0;
     {
         const QMutexLocker locker(&m_mutex);
         source = m_source;
+        bound = m_perServerBound;
+        maxInFlight = m_maxPingsInFlight;
     }
     const QList<ServerModel> servers = source ? source() : QList<ServerModel>();
     if (servers.isEmpty())
         return;
 
-    const auto run = std::make_shared<Run>();
-    for (const ServerModel &server : servers) {
-        const QString host = hostToPing(server.ip);
-        if (host.isEmpty()) {
-            // Nothing to ping: the server still gets its entry, without a level.
-            run->results.append({server.id, SignalLevelType::none});
-            continue;
-        }
-        if (!pingServer(run, server, host))
-            return;
+    const auto run = std::make_shared<Run>(servers);
+    for (qsizetype index = 0; index < servers.size(); ++index) {
+        const QString host = hostToPing(servers.at(index).ip);
+        // A server without a host is not pinged: it still gets its entry, without a level.
+        if (!host.isEmpty())
+            run->results.addPing(index, host);
     }
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [run, bound, maxInFlight] { startPings(run, bound, maxInFlight); },
+        Qt::QueuedConnection);
+    if (!waitForEveryPing(*run, bound))
+        return;
     {
         const QMutexLocker locker(&m_mutex);
-        m_pings = run->results;
+        m_pings = run->results.levels();
     }
     NotificationCenter::instance().post(QString(NotificationName::newPings));
 }
 
-bool PingManager::pingServer(const std::shared_ptr<Run> &run, const ServerModel &server, const QString &host)
+void PingManager::startPings(const std::shared_ptr<Run> &run, std::chrono::milliseconds bound,
+                             int maxInFlight)
 {
-    std::chrono::milliseconds bound;
-    {
-        const QMutexLocker locker(&m_mutex);
-        bound = m_perServerBound;
-    }
-    auto completion = [run, id = server.id, city = server.city,
-                       ip = server.ip](const std::optional<QString> &milliseconds) {
-        const SignalLevelType level = signalLevelForPing(milliseconds);
-        if (const std::optional<qint64> value = milliseconds ? decimalInteger(*milliseconds) : std::nullopt)
-            log(city + QLatin1Char('/') + ip + QLatin1String(" -> ping: ") + QString::number(*value) +
-                QLatin1String(" ms"));
-        run->results.append({id, level});
-        run->completed.release();
-    };
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [host, bound, completion] { startPing(host, bound, completion); },
-        Qt::QueuedConnection);
-
-    const auto giveUpAfter = bound + mainLoopSilenceLimit;
-    for (std::chrono::milliseconds waited{0}; waited < giveUpAfter; waited += shutdownPollInterval) {
-        if (run->completed.tryAcquire(1, static_cast<int>(shutdownPollInterval.count())))
-            return true;
-        if (applicationIsQuitting.load())
-            return false;
-    }
-    return false;
+    auto *const batch = new PingBatch(
+        run->results.hosts(), bound, maxInFlight,
+        [run](qsizetype ping, const std::optional<QString> &milliseconds) {
+            run->results.record(ping, milliseconds);
+            run->pingsEnded.release();
+        },
+        QCoreApplication::instance());
+    QObject::connect(batch, &PingBatch::finished, batch, &QObject::deleteLater);
+    batch->start();
 }
 
-void PingManager::startPing(const QString &host, std::chrono::milliseconds bound,
-                            std::function<void(const std::optional<QString> &)> completion)
+// Every ping ends within its bound of its own start and the next one starts as one ends, so while the
+// main loop runs, no bound passes without a ping ending.
+bool PingManager::waitForEveryPing(Run &run, std::chrono::milliseconds bound)
 {
-    // A ping of an abandoned run may still be waiting; it ends now, without a level.
-    static SimplePingClient::ResultCallback previous;
-    if (previous)
-        previous(std::nullopt);
-
-    auto finished = std::make_shared<bool>(false);
-    SimplePingClient::ResultCallback once =
-        [finished, completion = std::move(completion)](const std::optional<QString> &milliseconds) {
-            if (*finished)
-                return;
-            *finished = true;
-            completion(milliseconds);
-        };
-    previous = once;
-
-    const std::shared_ptr<SimplePingClient> &client = SimplePingClient::instance();
-    client->setResultCallback(once);
-    const auto pinger = std::make_shared<SimplePing>(host);
-    client->setPingClinet(pinger);
-    pinger->setDelegate(client);
-    QTimer::singleShot(bound, pinger.get(), [pinger = pinger.get(), once] {
-        pinger->stop();
-        once(std::nullopt);
-    });
-    pinger->start();
+    for (qsizetype ended = 0; ended < run.results.hosts().size(); ++ended) {
+        if (!waitForOnePing(run.pingsEnded, bound + mainLoopSilenceLimit))
+            return false;
+    }
+    return true;
 }

@@ -5,9 +5,11 @@
 
 #include <QHostAddress>
 #include <QHostInfo>
+#include <QMutex>
 #include <QRandomGenerator>
 #include <QSocketNotifier>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
 #include <cerrno>
@@ -17,7 +19,9 @@
 #include <limits>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
+#include <unordered_set>
 
 namespace {
 
@@ -40,6 +44,41 @@ quint16 randomIdentifier()
     while (identifier == 0)
         identifier = static_cast<quint16>(QRandomGenerator::system()->generate() & 0xFFFF);
     return identifier;
+}
+
+// The identifiers of the pingers alive in this process. Pings run side by side, and two sockets on one
+// identifier would share its replies.
+struct IdentifiersInUse
+{
+    QMutex mutex;
+    std::unordered_multiset<quint16> identifiers;
+};
+
+IdentifiersInUse &identifiersInUse()
+{
+    // Never destroyed: a pinger may outlive the static objects of a process that is exiting.
+    static auto *const inUse = new IdentifiersInUse;
+    return *inUse;
+}
+
+// A random identifier that no living pinger holds; only when all 65535 are held does one repeat.
+quint16 claimIdentifier()
+{
+    constexpr std::size_t identifierCount = 0xFFFF;
+    IdentifiersInUse &inUse = identifiersInUse();
+    const QMutexLocker locker(&inUse.mutex);
+    quint16 identifier = randomIdentifier();
+    while (inUse.identifiers.contains(identifier) && inUse.identifiers.size() < identifierCount)
+        identifier = randomIdentifier();
+    inUse.identifiers.insert(identifier);
+    return identifier;
+}
+
+void releaseIdentifier(quint16 identifier)
+{
+    IdentifiersInUse &inUse = identifiersInUse();
+    const QMutexLocker locker(&inUse.mutex);
+    inUse.identifiers.erase(inUse.identifiers.find(identifier));
 }
 
 std::optional<QByteArray> socketAddress(const QHostAddress &address)
@@ -86,8 +125,15 @@ bool isAcceptable(quint8 family, SimplePing::AddressStyle style)
 }
 
 // Binding puts the identifier into the socket's port, which the kernel uses as the echo identifier.
+// Ping sockets may share a port unless one of them refuses, and the kernel hands each reply to just one
+// of the sharers, not necessarily the one that asked. Refusing makes the identifier this socket's
+// alone in the network namespace: a reply always reaches the pinger that sent the request, and an
+// identifier already taken, by another program too, fails the bind instead of mixing two servers up.
 int bindToIdentifier(int descriptor, quint8 family, quint16 identifier)
 {
+    const int shared = 0;
+    if (::setsockopt(descriptor, SOL_SOCKET, SO_REUSEADDR, &shared, sizeof shared) != 0)
+        return -1;
     if (family == AF_INET) {
         sockaddr_in local{};
         local.sin_family = AF_INET;
@@ -100,6 +146,32 @@ int bindToIdentifier(int descriptor, quint8 family, quint16 identifier)
     local.sin6_port = htons(identifier);
     local.sin6_addr = in6addr_any;
     return ::bind(descriptor, reinterpret_cast<const sockaddr *>(&local), sizeof local);
+}
+
+// Asks the kernel to stamp every datagram with its time of arrival. Without the stamps a round trip
+// ends when the event loop reads the reply.
+void requestArrivalTimes(int descriptor)
+{
+    const int enabled = 1;
+    ::setsockopt(descriptor, SOL_SOCKET, SO_TIMESTAMPNS, &enabled, sizeof enabled);
+}
+
+// The kernel's arrival stamp of a received message, carried over from the wall clock, which the
+// kernel stamps with, to the steady clock by its age.
+std::optional<std::chrono::steady_clock::time_point> arrivalTime(msghdr &message)
+{
+    for (cmsghdr *header = CMSG_FIRSTHDR(&message); header; header = CMSG_NXTHDR(&message, header)) {
+        if (header->cmsg_level != SOL_SOCKET || header->cmsg_type != SCM_TIMESTAMPNS)
+            continue;
+        timespec stamp{};
+        std::memcpy(&stamp, CMSG_DATA(header), sizeof stamp);
+        const auto steadyNow = std::chrono::steady_clock::now();
+        const auto stamped = std::chrono::seconds(stamp.tv_sec) + std::chrono::nanoseconds(stamp.tv_nsec);
+        const auto age = std::chrono::system_clock::now().time_since_epoch() - stamped;
+        return steadyNow - std::max(std::chrono::duration_cast<std::chrono::steady_clock::duration>(age),
+                                    std::chrono::steady_clock::duration::zero());
+    }
+    return std::nullopt;
 }
 
 // Handles of address literals, which need no lookup: negative, so never one of QHostInfo's, which
@@ -146,7 +218,7 @@ private:
 
 SimplePing::SimplePing(const QString &hostName, QObject *parent)
     : QObject(parent)
-    , m_identifier(randomIdentifier())
+    , m_identifier(claimIdentifier())
     , m_hostName(hostName)
 {
     consoleLine(QStringLiteral("Host on class init: %1").arg(m_hostName));
@@ -155,6 +227,7 @@ SimplePing::SimplePing(const QString &hostName, QObject *parent)
 SimplePing::~SimplePing()
 {
     stop();
+    releaseIdentifier(m_identifier);
 }
 
 quint8 SimplePing::hostAddressFamily() const
@@ -250,6 +323,7 @@ void SimplePing::startWithHostAddress()
         didFailWithError(SimplePingError::posix(bindError));
         return;
     }
+    requestArrivalTimes(descriptor);
     m_socket = std::make_unique<Socket>(descriptor, this);
     const QByteArray address = *m_hostAddress;
     tellDelegate([&](SimplePingDelegate &delegate) { delegate.didStartWithAddress(*this, address); });
@@ -300,11 +374,17 @@ void SimplePing::readData()
     const std::shared_ptr<SimplePing> keepAlive = weak_from_this().lock();
     QByteArray packet(receiveBufferSize, Qt::Uninitialized);
     sockaddr_storage sender{};
-    socklen_t senderSize = senderAddressSize;
+    iovec buffer{packet.data(), static_cast<size_t>(packet.size())};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(timespec))];
+    msghdr message{};
+    message.msg_name = &sender;
+    message.msg_namelen = senderAddressSize;
+    message.msg_iov = &buffer;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
     errno = 0;
-    const ssize_t bytesRead =
-        ::recvfrom(m_socket->descriptor(), packet.data(), static_cast<size_t>(packet.size()), MSG_DONTWAIT,
-                   reinterpret_cast<sockaddr *>(&sender), &senderSize);
+    const ssize_t bytesRead = ::recvmsg(m_socket->descriptor(), &message, MSG_DONTWAIT);
     const int readError = errno;
     if (bytesRead < 0 && (readError == EAGAIN || readError == EWOULDBLOCK || readError == EINTR))
         return; // a wake-up without a datagram; the watcher fires again when one arrives
@@ -317,6 +397,7 @@ void SimplePing::readData()
         return;
     }
     packet.truncate(bytesRead);
+    m_datagramArrival = arrivalTime(message);
 
     const IcmpPacket::SequenceState sequence{m_nextSequenceNumber, m_nextSequenceNumberHasWrapped};
     const std::optional<IcmpPacket::EchoReply> reply =

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -22,7 +23,9 @@ class SimplePingDelegate;
 // socket is watched on the event loop of the pinger's thread (the main thread in this application),
 // so every delegate call arrives there. Linux ping sockets need the caller's group inside
 // net.ipv4.ping_group_range; a refused socket is an ordinary failure. The kernel puts the socket's
-// port into the echo identifier, so the socket is bound to the pinger's identifier.
+// port into the echo identifier, so the socket is bound to the pinger's identifier, which no other
+// pinger alive in the process holds and no other socket in the network namespace may share: pingers
+// that run side by side each get their own replies.
 //
 // Held by std::shared_ptr: a delegate that drops its last reference inside a callback does not pull
 // the pinger away under its own feet. Not thread-safe.
@@ -53,6 +56,12 @@ public:
     std::optional<QByteArray> hostAddress() const { return m_hostAddress; }
     // AF_INET or AF_INET6 of the host address; AF_UNSPEC without one.
     quint8 hostAddressFamily() const;
+
+    // When the kernel received the datagram being reported to the delegate, on the steady clock; empty
+    // when the kernel did not say. Unlike the moment of the report, it does not depend on how busy the
+    // event loop was. The kernel turns its stamping on shortly after the first socket asks; a datagram
+    // that comes before then gets the time at which it was read.
+    std::optional<std::chrono::steady_clock::time_point> datagramArrival() const { return m_datagramArrival; }
 
     bool isResolving() const { return m_host.has_value(); }
     bool hasSocket() const { return m_socket != nullptr; }
@@ -92,4 +101,5 @@ private:
     std::optional<QByteArray> m_hostAddress;
     std::optional<int> m_host;
     std::unique_ptr<Socket> m_socket;
+    std::optional<std::chrono::steady_clock::time_point> m_datagramArrival;
 };

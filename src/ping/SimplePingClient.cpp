@@ -2,13 +2,7 @@
 
 #include "ping/SimplePing.h"
 
-const std::shared_ptr<SimplePingClient> &SimplePingClient::instance()
-{
-    // Never destroyed: a ping run on another thread may still reach it while the process exits.
-    static const auto *const client =
-        new std::shared_ptr<SimplePingClient>(std::make_shared<SimplePingClient>());
-    return *client;
-}
+#include <algorithm>
 
 QString SimplePingClient::millisecondsText(std::chrono::duration<double> elapsed)
 {
@@ -45,12 +39,16 @@ void SimplePingClient::didFailToSendPacket(SimplePing &pinger, const QByteArray 
 
 void SimplePingClient::didReceivePingResponsePacket(SimplePing &pinger, const QByteArray &, quint16)
 {
+    // When the reply arrived, not when the event loop got round to it: other pings in flight keep the
+    // main thread busy, and that must not lengthen this one.
+    const Clock::time_point arrival = pinger.datagramArrival().value_or(Clock::now());
     pinger.stop();
     if (!m_dateReference) {
         report(std::nullopt);
         return;
     }
-    report(millisecondsText(Clock::now() - *m_dateReference));
+    // The send is stamped once the send call has returned, and on loopback the reply can arrive before.
+    report(millisecondsText(std::max(arrival - *m_dateReference, Clock::duration::zero())));
 }
 
 void SimplePingClient::didReceiveUnexpectedPacket(SimplePing &pinger, const QByteArray &)

@@ -9,22 +9,20 @@
 #include <memory>
 #include <optional>
 
-// The delegate of the pinger in flight: sends one request as soon as the socket is open and turns the
-// first datagram or failure into one result, the round trip in whole milliseconds as text, or nothing.
-// One instance for the application, used on the main thread only.
+// The delegate of one ping: sends one request as soon as the socket is open and turns the first
+// datagram or failure into one result, the round trip in whole milliseconds as text, or nothing.
+// One per ping in flight, so pings side by side keep their times apart; used on the main thread only.
+// Held by std::shared_ptr because pingers hold their delegate weakly.
 class SimplePingClient final : public SimplePingDelegate
 {
 public:
     using ResultCallback = std::function<void(const std::optional<QString> &milliseconds)>;
     using Clock = std::chrono::steady_clock;
 
-    // Shared because pingers hold their delegate weakly.
-    static const std::shared_ptr<SimplePingClient> &instance();
-
     SimplePingClient() = default;
 
     void setResultCallback(ResultCallback callback) { m_resultCallback = std::move(callback); }
-    // Keeps the pinger alive while it works; setting the next one releases the previous one.
+    // Keeps the pinger alive while it works.
     void setPingClinet(std::shared_ptr<SimplePing> pinger) { m_pingClinet = std::move(pinger); }
     const std::shared_ptr<SimplePing> &pingClinet() const { return m_pingClinet; }
     std::optional<Clock::time_point> dateReference() const { return m_dateReference; }

@@ -1,5 +1,8 @@
 #include "PingTestSupport.h"
 
+#include <QFile>
+#include <QHash>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -50,6 +53,29 @@ bool sendRawIcmp(int family, const QByteArray &message)
     }
     ::close(descriptor);
     return sent == message.size();
+}
+
+QList<quint16> openPingSocketIdentifiers()
+{
+    // Lines as in /proc/net/udp: "sl local_address:port remote_address:port st ... uid timeout inode".
+    // The IPv6 list may show IPv4 sockets too, so sockets are told apart by their inode.
+    QHash<QByteArray, quint16> identifierOfInode;
+    for (const char *path : {"/proc/net/icmp", "/proc/net/icmp6"}) {
+        QFile list(QString::fromLatin1(path));
+        if (!list.open(QIODevice::ReadOnly))
+            continue;
+        list.readLine(); // the column titles
+        while (!list.atEnd()) {
+            const QList<QByteArray> fields = list.readLine().simplified().split(' ');
+            if (fields.size() < 10)
+                continue;
+            const QByteArray local = fields.at(1);
+            identifierOfInode.insert(
+                fields.at(9),
+                static_cast<quint16>(local.mid(local.lastIndexOf(':') + 1).toUInt(nullptr, 16)));
+        }
+    }
+    return identifierOfInode.values();
 }
 
 } // namespace PingTestSupport

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 // What the ping tests need from their surroundings.
@@ -18,5 +19,9 @@ QString pingSkipReason();
 
 // Sends an ICMP message from a raw socket to the loopback address of the family; needs CAP_NET_RAW.
 bool sendRawIcmp(int family, const QByteArray &message);
+
+// The identifiers (local ports) of the ping sockets open in this network namespace, as the kernel
+// lists them; in the test namespace these are the test's own.
+QList<quint16> openPingSocketIdentifiers();
 
 } // namespace PingTestSupport

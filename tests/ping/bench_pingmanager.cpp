@@ -1,6 +1,7 @@
 // Measures ping runs in the test namespace: 50 servers on loopback addresses, where the run's cost
-// beyond the round trips themselves shows, and 20 servers that never answer, where the per-server
-// bound decides the run time.
+// beyond the round trips themselves shows; 20 servers that never answer, where the per-server bound
+// decides the run time; and a list of 1,000 servers of which every tenth never answers, where the
+// number of pings in flight decides it.
 #include "PingTestSupport.h"
 #include "ping/IcmpPacket.h"
 #include "ping/PingManager.h"
@@ -12,6 +13,7 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -21,6 +23,7 @@ namespace {
 
 constexpr int loopbackServers = 50;
 constexpr int silentServers = 20;
+constexpr int listServers = 1000;
 
 QList<ServerModel> servers(int count, const QString &prefix)
 {
@@ -30,6 +33,21 @@ QList<ServerModel> servers(int count, const QString &prefix)
         server.id = index;
         server.city = QStringLiteral("City %1").arg(index, 2, 10, QLatin1Char('0'));
         server.ip = prefix + QString::number(index);
+        result.append(server);
+    }
+    return result;
+}
+
+// Every tenth server is silent (192.0.2.1 to .100); the others answer on distinct loopback addresses.
+QList<ServerModel> listWithATenthSilent()
+{
+    QList<ServerModel> result;
+    for (int index = 1; index <= listServers; ++index) {
+        ServerModel server;
+        server.id = index;
+        server.city = QStringLiteral("City %1").arg(index, 4, 10, QLatin1Char('0'));
+        server.ip = index % 10 == 0 ? QStringLiteral("192.0.2.%1").arg(index / 10)
+                                    : QStringLiteral("127.1.%1.%2").arg(index / 200).arg(index % 200 + 1);
         result.append(server);
     }
     return result;
@@ -88,6 +106,7 @@ private Q_SLOTS:
     void loopbackOverhead();
     void loopbackRun();
     void silentServersRun();
+    void thousandServersTenthSilent();
 };
 
 void BenchPingManager::initTestCase()
@@ -148,6 +167,24 @@ void BenchPingManager::silentServersRun()
     QCOMPARE(pings.size(), silentServers);
     for (const ServerPingModel &ping : pings)
         QCOMPARE(ping.signalLevel, SignalLevelType::none);
+}
+
+void BenchPingManager::thousandServersTenthSilent()
+{
+    PingManager manager(&listWithATenthSilent);
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY(runToEnd(manager));
+    const double runSeconds = double(timer.nsecsElapsed()) / 1e9;
+    const QList<ServerPingModel> pings = manager.pings();
+    QCOMPARE(pings.size(), listServers);
+    const auto silent = std::count_if(pings.cbegin(), pings.cend(), [](const ServerPingModel &ping) {
+        return ping.signalLevel == SignalLevelType::none;
+    });
+    QCOMPARE(silent, listServers / 10);
+    qInfo("%d servers, %d of them silent: run %.2f s (at most %d pings in flight, bound %lld ms per server)",
+          listServers, int(silent), runSeconds, PingManager::defaultMaxPingsInFlight,
+          static_cast<long long>(PingManager::defaultPerServerBound.count()));
 }
 
 QTEST_GUILESS_MAIN(BenchPingManager)

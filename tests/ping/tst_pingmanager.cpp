@@ -1,3 +1,5 @@
+#include "ArrivalStamps.h"
+#include "DelayedEchoResponder.h"
 #include "PingTestSupport.h"
 #include "base/NotificationCenter.h"
 #include "diagnostics/LogService.h"
@@ -14,9 +16,11 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QThreadPool>
 #include <QTimer>
 
+#include <algorithm>
 #include <netinet/in.h>
 
 using namespace std::chrono_literals;
@@ -58,6 +62,53 @@ QStringList pingLogLines()
     return LogService::instance().logs().filter(QStringLiteral(" -> ping: "));
 }
 
+// The messages of the ping lines from the index on, without their time stamps and round trips.
+QStringList pingLogMessages(qsizetype from)
+{
+    static const QRegularExpression timeStamp(QStringLiteral("^.*? => "));
+    static const QRegularExpression roundTrip(QStringLiteral("ping: \\d+ ms\\n?$"));
+    QStringList messages = pingLogLines().mid(from);
+    for (QString &message : messages)
+        message.remove(timeStamp).replace(roundTrip, QStringLiteral("ping: N ms"));
+    return messages;
+}
+
+// Answering, silent, hostless and unroutable servers, a name, a port, a twice-listed one.
+QList<ServerModel> mixedServers()
+{
+    QList<ServerModel> servers;
+    for (int index = 1; index <= 90; ++index) {
+        const QString ip = index % 10 == 0 ? QStringLiteral("192.0.2.%1").arg(index / 10)
+                                           : QStringLiteral("127.0.1.%1").arg(index);
+        servers.append(server(index, QStringLiteral("City %1").arg(index), ip));
+    }
+    servers.append(server(91, QStringLiteral("Blank"), QStringLiteral(":::")));
+    servers.append(server(92, QStringLiteral("Unrouted"), QStringLiteral("203.0.113.9")));
+    servers.append(server(93, QStringLiteral("Named"), QStringLiteral("localhost")));
+    servers.append(server(94, QStringLiteral("Port"), QStringLiteral(":127.0.0.2:500")));
+    servers.append(server(95, QStringLiteral("Twice"), QStringLiteral("127.0.0.1")));
+    servers.append(server(96, QStringLiteral("Twice"), QStringLiteral("127.0.0.1")));
+    return servers;
+}
+
+// Watches the ping sockets open in the namespace from the main thread's event loop, where the pingers
+// open and close them, while alive.
+class OpenPingSockets final : public QObject
+{
+public:
+    OpenPingSockets()
+    {
+        connect(&m_timer, &QTimer::timeout, this,
+                [this] { m_most = std::max(m_most, PingTestSupport::openPingSocketIdentifiers().size()); });
+        m_timer.start(1);
+    }
+    qsizetype most() const { return m_most; }
+
+private:
+    QTimer m_timer;
+    qsizetype m_most = 0;
+};
+
 QList<ServerPingModel> levels(std::initializer_list<std::pair<qint64, SignalLevelType>> entries)
 {
     QList<ServerPingModel> result;
@@ -78,6 +129,7 @@ private Q_SLOTS:
     void levelTable();
     void roundTripRounding_data();
     void roundTripRounding();
+    void roundTripEndsWhenTheReplyArrives();
     void hostToPing_data();
     void hostToPing();
     void emptyListRunsNothing();
@@ -86,6 +138,12 @@ private Q_SLOTS:
     void silentAndHostlessServersGetNone();
     void sharedManagerPingsTheCachedServersByCity();
     void unexpectedDatagramEndsThePing();
+    void sideBySideGivesTheResultsOfOneAfterTheOther();
+    void inFlightPingsStayWithinTheCap_data();
+    void inFlightPingsStayWithinTheCap();
+    void answerCountsOnlyWithinItsOwnBound_data();
+    void answerCountsOnlyWithinItsOwnBound();
+    void logListsAnswersInListOrder();
     void runRequestedDuringARunIsQueuedOnce();
     void quittingDuringARunEndsCleanly_data();
     void quittingDuringARunEndsCleanly();
@@ -93,11 +151,16 @@ private Q_SLOTS:
 private:
     // Runs the manager on a pool thread and waits, with a bound, until that run has returned.
     static bool runInBackground(PingManager &manager);
+
+    ArrivalStamps m_arrivalStamps;
 };
 
 void TestPingManager::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
+    // Loopback round trips are taken as they arrive, not when this thread, which sleeps between its
+    // looks at a waited-for condition, reads them.
+    QVERIFY(m_arrivalStamps.waitUntilOn(std::chrono::milliseconds(runBoundMs)));
 }
 
 bool TestPingManager::runInBackground(PingManager &manager)
@@ -164,6 +227,31 @@ void TestPingManager::roundTripRounding()
         SimplePingClient::millisecondsText(std::chrono::duration<double, std::milli>(milliseconds));
     QCOMPARE(formatted, text);
     QCOMPARE(signalLevelForPing(formatted), level);
+}
+
+// A reply may arrive while the main thread is busy (with other pings, with the interface); the round
+// trip is the network's, not the event loop's.
+void TestPingManager::roundTripEndsWhenTheReplyArrives()
+{
+    if (!PingTestSupport::canOpenPingSocket(AF_INET))
+        QSKIP(qPrintable(PingTestSupport::pingSkipReason()));
+
+    const auto client = std::make_shared<SimplePingClient>();
+    std::optional<std::optional<QString>> result;
+    client->setResultCallback(
+        [&result](const std::optional<QString> &milliseconds) { result = milliseconds; });
+    const auto pinger = std::make_shared<SimplePing>(QStringLiteral("127.0.0.1"));
+    client->setPingClinet(pinger);
+    pinger->setDelegate(client);
+    pinger->start();
+    // Queued behind the start, so it runs after the request has gone out and before the reply is read:
+    // it keeps the main thread busy for longer than the levels reach, as a long stretch of work would.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [] { QThread::msleep(200); }, Qt::QueuedConnection);
+
+    QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), runBoundMs);
+    QVERIFY(result->has_value());
+    QCOMPARE(signalLevelForPing(*result), SignalLevelType::excellent);
 }
 
 void TestPingManager::hostToPing_data()
@@ -309,29 +397,176 @@ void TestPingManager::unexpectedDatagramEndsThePing()
     if (!PingTestSupport::inPrivateNetworkNamespace())
         QSKIP("needs raw sockets in a private network namespace (tests/ping/run-in-netns.sh)");
 
+    // Both are pinged at once. The answering server comes first in the list, so its log line says when
+    // the silent server's socket is the only one left.
     PingManager manager([] {
-        return QList<ServerModel>{server(1, QStringLiteral("Nowhere"), silentAddress),
-                                  server(2, QStringLiteral("Home"), QStringLiteral("127.0.0.1"))};
+        return QList<ServerModel>{server(2, QStringLiteral("Home"), QStringLiteral("127.0.0.1")),
+                                  server(1, QStringLiteral("Nowhere"), silentAddress)};
     });
-    // Only the stray datagram can end the first ping before the run's own bound.
+    // Only the stray datagram can end the silent server's ping before the run's own bound.
     manager.setPerServerBound(std::chrono::milliseconds(runBoundMs * 10));
+    const qsizetype logLinesBefore = pingLogLines().size();
     std::atomic<bool> returned{false};
     QThreadPool::globalInstance()->start([&] {
         manager.pingAllServers();
         returned.store(true);
     });
 
-    const std::shared_ptr<SimplePingClient> &client = SimplePingClient::instance();
-    QTRY_VERIFY_WITH_TIMEOUT(client->pingClinet() && client->pingClinet()->hostName() == silentAddress &&
-                                 client->pingClinet()->hasSocket() &&
-                                 client->pingClinet()->nextSequenceNumber() == 1,
+    QList<quint16> open;
+    QTRY_VERIFY_WITH_TIMEOUT(pingLogLines().size() > logLinesBefore &&
+                                 (open = PingTestSupport::openPingSocketIdentifiers()).size() == 1,
                              runBoundMs);
-    const quint16 identifier = client->pingClinet()->identifier();
-    QVERIFY(PingTestSupport::sendRawIcmp(
-        AF_INET, IcmpPacket::echoRequest(IcmpPacket::echoReplyV4, identifier, 5, QByteArray("stray"), true)));
+    QVERIFY(
+        PingTestSupport::sendRawIcmp(AF_INET, IcmpPacket::echoRequest(IcmpPacket::echoReplyV4, open.first(),
+                                                                      5, QByteArray("stray"), true)));
 
     QTRY_VERIFY_WITH_TIMEOUT(returned.load(), runBoundMs);
-    QCOMPARE(manager.pings(), levels({{1, SignalLevelType::none}, {2, SignalLevelType::excellent}}));
+    QCOMPARE(manager.pings(), levels({{2, SignalLevelType::excellent}, {1, SignalLevelType::none}}));
+}
+
+// Pinging side by side changes when each server is pinged, never what it gets nor what the log says.
+void TestPingManager::sideBySideGivesTheResultsOfOneAfterTheOther()
+{
+    if (!PingTestSupport::inPrivateNetworkNamespace())
+        QSKIP("needs real pings in a private network namespace (tests/ping/run-in-netns.sh)");
+
+    PingManager manager(&mixedServers);
+    manager.setPerServerBound(300ms);
+    const NewPingsCounter counter;
+
+    manager.setMaxPingsInFlight(1);
+    const qsizetype oneAfterTheOtherLog = pingLogLines().size();
+    QVERIFY(runInBackground(manager));
+    const QList<ServerPingModel> oneAfterTheOther = manager.pings();
+    const QStringList oneAfterTheOtherMessages = pingLogMessages(oneAfterTheOtherLog);
+
+    manager.setMaxPingsInFlight(PingManager::defaultMaxPingsInFlight);
+    const qsizetype sideBySideLog = pingLogLines().size();
+    QVERIFY(runInBackground(manager));
+
+    QCOMPARE(counter.count(), 2);
+    QCOMPARE(manager.pings(), oneAfterTheOther);
+    QCOMPARE(pingLogMessages(sideBySideLog), oneAfterTheOtherMessages);
+    // And both are right.
+    QList<ServerPingModel> expected;
+    for (const ServerModel &listed : mixedServers()) {
+        const bool answers =
+            listed.ip.contains(QLatin1String("127.")) || listed.ip == QLatin1String("localhost");
+        expected.append({listed.id, answers ? SignalLevelType::excellent : SignalLevelType::none});
+    }
+    QCOMPARE(manager.pings(), expected);
+    const qsizetype answering =
+        std::count_if(expected.cbegin(), expected.cend(), [](const ServerPingModel &ping) {
+            return ping.signalLevel == SignalLevelType::excellent;
+        });
+    QCOMPARE(oneAfterTheOtherMessages.size(), answering);
+}
+
+void TestPingManager::inFlightPingsStayWithinTheCap_data()
+{
+    QTest::addColumn<int>("cap");
+    QTest::newRow("one at a time") << 1;
+    QTest::newRow("five") << 5;
+    QTest::newRow("the default") << PingManager::defaultMaxPingsInFlight;
+}
+
+void TestPingManager::inFlightPingsStayWithinTheCap()
+{
+    QFETCH(int, cap);
+    if (!PingTestSupport::inPrivateNetworkNamespace())
+        QSKIP("needs the routes of a private network namespace (tests/ping/run-in-netns.sh)");
+
+    // Silent servers hold their sockets open for the whole bound, more than two capfuls of them.
+    const int serverCount = 2 * cap + 1;
+    PingManager manager([serverCount] {
+        QList<ServerModel> servers;
+        for (int index = 1; index <= serverCount; ++index)
+            servers.append(
+                server(index, QStringLiteral("Nowhere"), QStringLiteral("192.0.2.%1").arg(index % 250 + 1)));
+        return servers;
+    });
+    manager.setPerServerBound(200ms);
+    manager.setMaxPingsInFlight(cap);
+    const NewPingsCounter counter;
+    const OpenPingSockets sockets;
+
+    QVERIFY(runInBackground(manager));
+
+    QCOMPARE(sockets.most(), cap);
+    QCOMPARE(counter.count(), 1);
+    const QList<ServerPingModel> pings = manager.pings();
+    QCOMPARE(pings.size(), serverCount);
+    for (const ServerPingModel &ping : pings)
+        QCOMPARE(ping.signalLevel, SignalLevelType::none);
+}
+
+void TestPingManager::answerCountsOnlyWithinItsOwnBound_data()
+{
+    QTest::addColumn<int>("delayMs");
+    QTest::addColumn<int>("boundMs");
+    QTest::addColumn<int>("cap");
+    QTest::addColumn<int>("serverCount");
+    QTest::addColumn<bool>("answered");
+    QTest::newRow("answer within the bound")
+        << 60 << 1000 << PingManager::defaultMaxPingsInFlight << 1 << true;
+    // Soon enough for a level of its own, too late for the bound.
+    QTest::newRow("answer after the bound")
+        << 100 << 30 << PingManager::defaultMaxPingsInFlight << 1 << false;
+    // Four rounds of two take longer than one bound: each ping's bound starts with that ping.
+    QTest::newRow("bound counted from each ping's start") << 60 << 200 << 2 << 8 << true;
+}
+
+void TestPingManager::answerCountsOnlyWithinItsOwnBound()
+{
+    QFETCH(int, delayMs);
+    QFETCH(int, boundMs);
+    QFETCH(int, cap);
+    QFETCH(int, serverCount);
+    QFETCH(bool, answered);
+    if (!PingTestSupport::inPrivateNetworkNamespace())
+        QSKIP("needs raw sockets in a private network namespace (tests/ping/run-in-netns.sh)");
+
+    const QString slowAddress = QStringLiteral("192.0.2.200");
+    const DelayedEchoResponder responder{QHostAddress(slowAddress), std::chrono::milliseconds(delayMs)};
+    QVERIFY(responder.isListening());
+    PingManager manager([serverCount, slowAddress] {
+        QList<ServerModel> servers;
+        for (int index = 1; index <= serverCount; ++index)
+            servers.append(server(index, QStringLiteral("Slow"), slowAddress));
+        return servers;
+    });
+    manager.setPerServerBound(std::chrono::milliseconds(boundMs));
+    manager.setMaxPingsInFlight(cap);
+    const qsizetype logLinesBefore = pingLogLines().size();
+
+    QVERIFY(runInBackground(manager));
+
+    const QList<ServerPingModel> pings = manager.pings();
+    QCOMPARE(pings.size(), serverCount);
+    for (const ServerPingModel &ping : pings)
+        QCOMPARE(ping.signalLevel != SignalLevelType::none, answered);
+    QCOMPARE(pingLogLines().size() - logLinesBefore, answered ? serverCount : 0);
+}
+
+// The log reads as it did when the servers were pinged one after the other, whichever answers first.
+void TestPingManager::logListsAnswersInListOrder()
+{
+    if (!PingTestSupport::inPrivateNetworkNamespace())
+        QSKIP("needs raw sockets in a private network namespace (tests/ping/run-in-netns.sh)");
+
+    const QString slowAddress = QStringLiteral("192.0.2.200");
+    const DelayedEchoResponder responder{QHostAddress(slowAddress), 60ms};
+    QVERIFY(responder.isListening());
+    PingManager manager([slowAddress] {
+        return QList<ServerModel>{server(1, QStringLiteral("Slow"), slowAddress),
+                                  server(2, QStringLiteral("Home"), QStringLiteral("127.0.0.1"))};
+    });
+    const qsizetype logLinesBefore = pingLogLines().size();
+
+    QVERIFY(runInBackground(manager));
+
+    QCOMPARE(pingLogMessages(logLinesBefore), (QStringList{QStringLiteral("Slow/192.0.2.200 -> ping: N ms"),
+                                                           QStringLiteral("Home/127.0.0.1 -> ping: N ms")}));
 }
 
 void TestPingManager::runRequestedDuringARunIsQueuedOnce()
@@ -408,9 +643,9 @@ int runChild(int argc, char **argv)
                                 [] { std::puts("NewPings"); });
     manager.pingAllServersInBackground();
 
+    // The pinger sends its request in the same turn of the event loop that opens its socket.
     const auto runStarted = [] {
-        const std::shared_ptr<SimplePing> &pinger = SimplePingClient::instance()->pingClinet();
-        return pinger && pinger->nextSequenceNumber() == 1;
+        return !PingTestSupport::openPingSocketIdentifiers().isEmpty();
     };
     if (!QTest::qWaitFor(runStarted, 10000))
         return 2;

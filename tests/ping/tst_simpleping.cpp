@@ -6,8 +6,12 @@
 #include <QFile>
 #include <QTest>
 
+#include <arpa/inet.h>
+#include <cerrno>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -76,6 +80,32 @@ int familyOf(const QString &host)
     return host.contains(QLatin1Char(':')) ? AF_INET6 : AF_INET;
 }
 
+// A ping socket of another program, bound to the port (the echo identifier) as that program would bind
+// it, sharing allowed as the kernel's default; closed when it goes.
+class ForeignPingSocket final
+{
+    Q_DISABLE_COPY_MOVE(ForeignPingSocket)
+
+public:
+    explicit ForeignPingSocket(quint16 port)
+        : m_descriptor(::socket(AF_INET, SOCK_DGRAM, IPPROTO_ICMP))
+    {
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        local.sin_port = htons(port);
+        m_bindError =
+            ::bind(m_descriptor, reinterpret_cast<const sockaddr *>(&local), sizeof local) == 0 ? 0 : errno;
+    }
+    ~ForeignPingSocket() { ::close(m_descriptor); }
+
+    bool isOpen() const { return m_descriptor >= 0; }
+    int bindError() const { return m_bindError; }
+
+private:
+    const int m_descriptor;
+    int m_bindError = 0;
+};
+
 } // namespace
 
 class TestSimplePing final : public QObject
@@ -97,6 +127,8 @@ private Q_SLOTS:
     void sequenceCounterWrapsAfter65536Sends();
     void stopIsHarmlessAndAllowsARestart();
     void identifiersAreDrawnAtRandom();
+    void livingPingersHoldDistinctIdentifiers();
+    void identifierBelongsToItsSocketAlone();
 };
 
 void TestSimplePing::pingsLoopback_data()
@@ -356,6 +388,54 @@ void TestSimplePing::identifiersAreDrawnAtRandom()
     // 64 draws from 65535 values repeat with a probability of about 3 %; 50 distinct ones prove a
     // changing source.
     QVERIFY(identifiers.size() > 50);
+}
+
+// Pings run side by side; two pingers on one identifier would share one another's replies.
+void TestSimplePing::livingPingersHoldDistinctIdentifiers()
+{
+    // 1500 independent draws from 65535 values repeat with a probability above 99.99 %.
+    constexpr int pingerCount = 1500;
+    std::vector<std::unique_ptr<SimplePing>> pingers;
+    QSet<quint16> identifiers;
+    for (int index = 0; index < pingerCount; ++index) {
+        pingers.push_back(std::make_unique<SimplePing>(QStringLiteral("127.0.0.1")));
+        QVERIFY(pingers.back()->identifier() != 0);
+        identifiers.insert(pingers.back()->identifier());
+    }
+    QCOMPARE(identifiers.size(), pingerCount);
+}
+
+// The kernel lets ping sockets share a port unless one refuses, and then hands a reply to just one of
+// them: a pinger refuses, so its replies never go to another program's socket, nor the other's to it.
+void TestSimplePing::identifierBelongsToItsSocketAlone()
+{
+    if (!PingTestSupport::canOpenPingSocket(AF_INET))
+        QSKIP(qPrintable(PingTestSupport::pingSkipReason()));
+
+    // Taken before the pinger opens its socket: the pinger fails.
+    {
+        const auto delegate = std::make_shared<RecordingDelegate>();
+        delegate->sendOnStart = true;
+        const auto pinger = std::make_shared<SimplePing>(QStringLiteral("127.0.0.1"));
+        pinger->setDelegate(delegate);
+        const ForeignPingSocket foreign(pinger->identifier());
+        QVERIFY(foreign.isOpen());
+        QCOMPARE(foreign.bindError(), 0);
+        pinger->start();
+        QTRY_VERIFY_WITH_TIMEOUT(delegate->has(QStringLiteral("fail")), waitBoundMs);
+        QCOMPARE(delegate->kinds(), QStringList{QStringLiteral("fail")});
+        QCOMPARE(*delegate->events.first().error, SimplePingError::posix(EADDRINUSE));
+        QVERIFY(!pinger->hasSocket());
+    }
+    // Asked for while the pinger's socket is open: the other socket is refused.
+    const auto delegate = std::make_shared<RecordingDelegate>();
+    const auto pinger = std::make_shared<SimplePing>(QStringLiteral("127.0.0.1"));
+    pinger->setDelegate(delegate);
+    pinger->start();
+    QTRY_VERIFY_WITH_TIMEOUT(delegate->has(QStringLiteral("start")), waitBoundMs);
+    const ForeignPingSocket foreign(pinger->identifier());
+    QVERIFY(foreign.isOpen());
+    QCOMPARE(foreign.bindError(), EADDRINUSE);
 }
 
 QTEST_GUILESS_MAIN(TestSimplePing)
