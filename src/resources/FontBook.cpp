@@ -5,6 +5,13 @@
 #include <QFontDatabase>
 #include <QRawFont>
 
+// The embedded fonts live in an object of their own inside the static library, which the linker
+// keeps only when something refers to it.
+static void initFontResource()
+{
+    Q_INIT_RESOURCE(ulvex_fonts);
+}
+
 namespace {
 
 QFont sized(QFont font, int size)
@@ -17,7 +24,10 @@ QFont sized(QFont font, int size)
 
 const FontBook &FontBook::shared()
 {
-    static const FontBook embedded(QStringLiteral(":/fonts"));
+    static const FontBook embedded = [] {
+        initFontResource();
+        return FontBook(QStringLiteral(":/fonts"));
+    }();
     return embedded;
 }
 
