@@ -8,7 +8,7 @@
 #include "app/AppDelegate.h"
 #include "app/GlobalVPNService.h"
 #include "base/NotificationCenter.h"
-#include "vpn/VPNProfile.h"
+#include "vpn/vici/ViciProfile.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -164,7 +164,7 @@ bool BenchDriver::disconnectWith(QWidget *connectButton)
 // too; it is taken down again and the client seen disconnected before the next round.
 std::optional<double> BenchDriver::timeSwanctlInitiate()
 {
-    const QString connection = VPNProfile::connectionName;
+    const QString connection = ViciProfile::connectionName;
     QElapsedTimer timer;
     timer.start();
     if (!runSwanctl({QStringLiteral("--initiate"), QStringLiteral("--child"), connection,

@@ -12,6 +12,7 @@
 #include "vpn/ServersHelper.h"
 #include "vpn/TunnelManager.h"
 #include "vpn/VPNSettings.h"
+#include "vpn/VPNStatusMapping.h"
 #include "vpn/vici/VPNManagerTunnel.h"
 
 #include <QCoreApplication>
@@ -19,22 +20,11 @@
 
 namespace {
 
-// The tunnel's status as the orchestrator reports it, from the system side's status.
+// The tunnel's status for the orchestrator's debug trace: no profile counts as disconnected.
 VPNManagerStatus mappedStatus(std::optional<VPNConnectionStatus> status)
 {
-    switch (status.value_or(VPNConnectionStatus::invalid)) {
-    case VPNConnectionStatus::invalid:
-    case VPNConnectionStatus::disconnected:
-        return VPNManagerStatus::disconnected;
-    case VPNConnectionStatus::connected:
-        return VPNManagerStatus::connected;
-    case VPNConnectionStatus::disconnecting:
-        return VPNManagerStatus::disconnecting;
-    case VPNConnectionStatus::connecting:
-    case VPNConnectionStatus::reasserting:
-        break;
-    }
-    return VPNManagerStatus::connecting;
+    return VPNStatusMapping::managerStatus(status.value_or(VPNConnectionStatus::invalid))
+        .value_or(VPNManagerStatus::disconnected);
 }
 
 // Released on the event loop: the last owner may be a reply handler that is still running.
