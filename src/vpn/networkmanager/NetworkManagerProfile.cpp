@@ -1,0 +1,53 @@
+#include "vpn/networkmanager/NetworkManagerProfile.h"
+
+#include "vpn/networkmanager/NetworkManagerNames.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+NetworkManagerBus::Settings NetworkManagerProfile::settings(const VPNProfile &profile,
+                                                            const QString &userName, const QString &caFile)
+{
+    NetworkManagerBus::StringMap data{
+        {QStringLiteral("address"), profile.serverAddress},
+        {QStringLiteral("method"), QStringLiteral("eap")},
+        {QStringLiteral("user"), profile.username},
+        {QStringLiteral("remote-identity"), profile.remoteIdentifier},
+        {QStringLiteral("virtual"), QStringLiteral("yes")},
+        {QStringLiteral("encap"), QStringLiteral("no")},
+        {QStringLiteral("ipcomp"), QStringLiteral("no")},
+        {QStringLiteral("proposal"), QStringLiteral("no")},
+        // Agent-owned: NetworkManager asks the client's agent and keeps nothing.
+        {QStringLiteral("password-flags"), QStringLiteral("1")},
+    };
+    if (!profile.localIdentifier.isEmpty()) {
+        data.insert(QStringLiteral("local-identity"), profile.localIdentifier);
+    }
+    if (!caFile.isEmpty()) {
+        data.insert(QStringLiteral("certificate"), caFile);
+    }
+    const QVariantMap connection{
+        {QStringLiteral("id"), profile.localizedDescription},
+        {QStringLiteral("uuid"), connectionUuid},
+        {QStringLiteral("type"), QStringLiteral("vpn")},
+        {QStringLiteral("autoconnect"), false},
+        // The user's own connection: nobody else sees or starts it, and polkit lets an active
+        // session write it without an administrator.
+        {QStringLiteral("permissions"), QStringList{QStringLiteral("user:") + userName + QLatin1Char(':')}},
+    };
+    const QVariantMap vpn{
+        {QStringLiteral("service-type"), QString(NetworkManagerNames::strongswanServiceType)},
+        {QStringLiteral("data"), QVariant::fromValue(data)},
+        {QStringLiteral("timeout"), static_cast<quint32>(activationTimeout.count())},
+    };
+    return {{QStringLiteral("connection"), connection}, {QStringLiteral("vpn"), vpn}};
+}
+
+QString NetworkManagerProfile::currentUserName()
+{
+    static const QString name = [] {
+        const passwd *entry = getpwuid(geteuid());
+        return entry != nullptr ? QString::fromLocal8Bit(entry->pw_name) : QString();
+    }();
+    return name;
+}
