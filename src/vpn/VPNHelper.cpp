@@ -8,12 +8,12 @@
 #include "diagnostics/LogService.h"
 #include "resources/Localization.h"
 #include "storage/UserPreferences.h"
+#include "vpn/ChosenTunnelManager.h"
 #include "vpn/GlobalVPNServiceDelegate.h"
 #include "vpn/ServersHelper.h"
 #include "vpn/TunnelManager.h"
 #include "vpn/VPNSettings.h"
 #include "vpn/VPNStatusMapping.h"
-#include "vpn/vici/VPNManagerTunnel.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -54,7 +54,7 @@ VPNHelper::VPNHelper(std::shared_ptr<UserPreferences> storage, VPNHelperDelegate
     , m_storage(std::move(storage))
 {
     m_delegate.reset(delegate);
-    m_vpnManager = tunnelManager ? std::move(tunnelManager) : std::make_unique<VPNManagerTunnel>();
+    m_vpnManager = tunnelManager ? std::move(tunnelManager) : std::make_unique<ChosenTunnelManager>();
     m_vpnManager->setDelegate(this);
     m_serversHelper = makeServersHelper();
     m_serversHelper->setStorage(m_storage);

@@ -1,6 +1,8 @@
 #include "LabEnvironment.h"
 #include "StatusRecorder.h"
 #include "diagnostics/LogService.h"
+#include "vpn/ChosenTunnelManager.h"
+#include "vpn/TunnelBackendChoice.h"
 #include "vpn/VPNSettings.h"
 #include "vpn/networkmanager/NetworkManagerBus.h"
 #include "vpn/networkmanager/NetworkManagerNames.h"
@@ -540,7 +542,8 @@ void TestNetworkManagerLab::networkManagerNotRunningIsReported()
     m_tunnel.reset();
 }
 
-// A desktop without network-manager-strongswan: the backend says what is missing.
+// A desktop without network-manager-strongswan: the backend says what is missing, and so does the
+// choice of backend (the desktop has no IKE daemon socket either).
 void TestNetworkManagerLab::missingPluginIsReported()
 {
     if (isGuest()) {
@@ -554,6 +557,18 @@ void TestNetworkManagerLab::missingPluginIsReported()
     QCOMPARE(m_recorder->failures.constFirst().kind, TunnelFailure::Kind::backendMissing);
     QVERIFY(QTest::qWaitFor(
         [this] { return m_tunnel->connectionStatus() == VPNConnectionStatus::disconnected; }));
+    m_tunnel.reset();
+
+    StatusRecorder recorder;
+    ChosenTunnelManager chosen;
+    chosen.setDelegate(&recorder);
+    QTRY_VERIFY_WITH_TIMEOUT(TunnelBackendChoice::shared().decision().has_value(), 10000);
+    QCOMPARE(TunnelBackendChoice::shared().decision()->backend, TunnelBackendChoice::Backend::none);
+    chosen.connect(labSettings(m_lab.eapPassword()), [](const std::optional<QString> &) {});
+    QCOMPARE(recorder.failures.size(), 1);
+    QCOMPARE(recorder.failures.constFirst().kind, TunnelFailure::Kind::backendMissing);
+    QVERIFY(logContains(
+        QStringLiteral("tunnel backend - none: NetworkManager runs without the strongSwan plugin")));
 }
 
 // Run as the lab's guest, whom polkit does not let manage connections (a user outside an active
