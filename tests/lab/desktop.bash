@@ -347,8 +347,8 @@ desktop_down() {
     # The server's end of the desktop's link went with the namespace.
 }
 
-# lab.env as the desktop's users see it: their own namespace and address, and the lab's files
-# where they can read them.
+# lab.env as the desktop's users see it: their own namespace and address, the lab's files where
+# they can read them, and no backend forced (the client chooses NetworkManager as on a desktop).
 desktop_write_user_env() {
     sed -e "s|^ULVEX_LAB_DIR=.*|ULVEX_LAB_DIR=$desktop_share|" \
         -e "s|^ULVEX_LAB_CLIENT_NS=.*|ULVEX_LAB_CLIENT_NS=$desktop_ns|" \
@@ -356,6 +356,7 @@ desktop_write_user_env() {
         -e "s|^ULVEX_LAB_EAP_PASSWORD_FILE=.*|ULVEX_LAB_EAP_PASSWORD_FILE=$desktop_share/eap-password|" \
         -e "s|^ULVEX_EXTRA_CA=.*|ULVEX_EXTRA_CA=$desktop_share/ca.pem|" \
         -e '/^ULVEX_VICI_SOCKET=/d' -e '/^ULVEX_LAB_SERVER_VICI=/d' -e '/^ULVEX_LAB_DESKTOP_/d' \
+        -e 's|^ULVEX_TUNNEL_BACKEND=.*|ULVEX_TUNNEL_BACKEND=|' \
         "$lab_dir/lab.env" >"$desktop_dir/share/lab.env"
 }
 
