@@ -64,35 +64,44 @@ void TestTunnelBackend::deactivations_data()
     using namespace std::chrono_literals;
     QTest::addColumn<Reason>("reason");
     QTest::addColumn<int>("sinceConnectingMs");
+    QTest::addColumn<bool>("agentHadNoPassword");
     QTest::addColumn<Kind>("kind");
     QTest::addColumn<bool>("refusedByServer");
     const int bound = int(NetworkManagerFailure::certificateRefusalBound.count());
     // NetworkManager says only "unknown" for a refused certificate and a refused password alike.
     QTest::newRow("refused at once: the certificate")
-        << Reason::unknown << 20 << Kind::certificateRejected << false;
+        << Reason::unknown << 20 << false << Kind::certificateRejected << false;
     QTest::newRow("refused just under the bound")
-        << Reason::unknown << bound - 1 << Kind::certificateRejected << false;
+        << Reason::unknown << bound - 1 << false << Kind::certificateRejected << false;
     QTest::newRow("refused after the server's delay: the password")
-        << Reason::unknown << bound << Kind::authenticationFailed << true;
-    QTest::newRow("ended before reaching the server") << Reason::unknown << -1 << Kind::unknown << false;
-    QTest::newRow("silent server") << Reason::connectTimeout << 20000 << Kind::serverUnreachable << true;
-    QTest::newRow("agent had no password") << Reason::noSecrets << -1 << Kind::secretUnavailable << false;
-    QTest::newRow("plugin died") << Reason::serviceStopped << 100 << Kind::serviceUnavailable << false;
+        << Reason::unknown << bound << false << Kind::authenticationFailed << true;
+    QTest::newRow("ended before reaching the server")
+        << Reason::unknown << -1 << false << Kind::unknown << false;
+    QTest::newRow("silent server") << Reason::connectTimeout << 20000 << false << Kind::serverUnreachable
+                                   << true;
+    QTest::newRow("agent had no password")
+        << Reason::noSecrets << -1 << true << Kind::secretUnavailable << false;
+    QTest::newRow("no secrets, but the agent gave the password: the plugin never asked")
+        << Reason::noSecrets << -1 << false << Kind::serviceUnavailable << false;
+    QTest::newRow("plugin died") << Reason::serviceStopped << 100 << false << Kind::serviceUnavailable
+                                 << false;
     QTest::newRow("network went away")
-        << Reason::deviceDisconnected << 100 << Kind::serverUnreachable << false;
+        << Reason::deviceDisconnected << 100 << false << Kind::serverUnreachable << false;
     QTest::newRow("login failed, when it is said")
-        << Reason::loginFailed << 100 << Kind::authenticationFailed << true;
+        << Reason::loginFailed << 100 << false << Kind::authenticationFailed << true;
 }
 
 void TestTunnelBackend::deactivations()
 {
     QFETCH(Reason, reason);
     QFETCH(int, sinceConnectingMs);
+    QFETCH(bool, agentHadNoPassword);
     QFETCH(Kind, kind);
     QFETCH(bool, refusedByServer);
     const std::optional<std::chrono::milliseconds> since =
         sinceConnectingMs < 0 ? std::nullopt : std::optional(std::chrono::milliseconds(sinceConnectingMs));
-    const std::optional<TunnelFailure> failure = NetworkManagerFailure::fromDeactivation(reason, since);
+    const std::optional<TunnelFailure> failure =
+        NetworkManagerFailure::fromDeactivation(reason, since, agentHadNoPassword);
     QVERIFY(failure);
     QCOMPARE(TunnelFailure::kindName(failure->kind), TunnelFailure::kindName(kind));
     QCOMPARE(failure->refusedByServer, refusedByServer);

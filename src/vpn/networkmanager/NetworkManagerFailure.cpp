@@ -114,9 +114,14 @@ TunnelFailure NetworkManagerFailure::fromCallError(const QString &errorName, con
     return failure(Kind::unknown, false, detail);
 }
 
-std::optional<TunnelFailure>
-NetworkManagerFailure::fromDeactivation(Reason reason,
-                                        std::optional<std::chrono::milliseconds> sinceConnecting)
+bool NetworkManagerFailure::networkGone(Reason reason)
+{
+    return reason == Reason::deviceDisconnected || reason == Reason::dependencyFailed ||
+           reason == Reason::deviceRemoved || reason == Reason::deviceRealizeFailed;
+}
+
+std::optional<TunnelFailure> NetworkManagerFailure::fromDeactivation(
+    Reason reason, std::optional<std::chrono::milliseconds> sinceConnecting, bool agentHadNoPassword)
 {
     const QString detail =
         QStringLiteral("NetworkManager ended the VPN connection (") + reasonName(reason) + QLatin1Char(')');
@@ -131,7 +136,13 @@ NetworkManagerFailure::fromDeactivation(Reason reason,
     case Reason::connectTimeout:
         return failure(Kind::serverUnreachable, true, detail);
     case Reason::noSecrets:
-        return failure(Kind::secretUnavailable, false, detail);
+        if (agentHadNoPassword) {
+            return failure(Kind::secretUnavailable, false, detail);
+        }
+        // charon-nm blocks while it says goodbye to a server it can no longer reach, and does not
+        // answer NetworkManager's question for secrets meanwhile.
+        return failure(Kind::serviceUnavailable, false,
+                       detail + QStringLiteral(": the strongSwan plugin did not answer"));
     case Reason::ipConfigInvalid:
         return failure(Kind::tunnelRefused, true, detail);
     case Reason::serviceStopped:

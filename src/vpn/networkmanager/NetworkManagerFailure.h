@@ -28,8 +28,12 @@ public:
 
     // The tunnel ended without this client or the user asking (nothing for the user's own
     // deactivation). sinceConnecting is how long the plugin had been talking to the server, when
-    // it got that far.
+    // it got that far; agentHadNoPassword whether the client's agent failed to give the password
+    // (NetworkManager says "no secrets" also when the plugin never answered its question).
     static std::optional<TunnelFailure>
     fromDeactivation(NetworkManagerNames::ActiveStateReason reason,
-                     std::optional<std::chrono::milliseconds> sinceConnecting);
+                     std::optional<std::chrono::milliseconds> sinceConnecting, bool agentHadNoPassword);
+
+    // The base network went away under the tunnel: nothing brings it back before the network does.
+    static bool networkGone(NetworkManagerNames::ActiveStateReason reason);
 };

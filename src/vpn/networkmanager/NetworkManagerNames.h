@@ -31,8 +31,9 @@ constexpr quint32 blockAutoconnect = 0x20;
 // AgentManager.RegisterWithCapabilities: the agent passes VPN hints on.
 constexpr quint32 agentCapabilityVpnHints = 0x1;
 
-// Manager.State: NM_STATE_CONNECTED_LOCAL and above have a usable network.
-constexpr quint32 stateConnectedLocal = 50;
+// Manager.State: from NM_STATE_CONNECTED_SITE on there is a default route, which a VPN needs
+// (below it NetworkManager finds no base connection for it).
+constexpr quint32 stateConnectedSite = 60;
 
 // Connection.Active.State.
 enum class ActiveState : quint32 {

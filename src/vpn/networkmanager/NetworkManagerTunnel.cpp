@@ -95,7 +95,9 @@ NetworkManagerTunnel::NetworkManagerTunnel()
     QObject::connect(m_retry, &QTimer::timeout, m_context.get(), [this] { keepUp(); });
 
     // Exported and registered once for the process; it answers for this client's connection.
-    NetworkManagerSecretAgent::shared();
+    NetworkManagerSecretAgent &agent = NetworkManagerSecretAgent::shared();
+    QObject::connect(&agent, &NetworkManagerSecretAgent::secretsUnavailable, m_context.get(),
+                     [this] { m_agentHadNoPassword = true; });
 
     QDBusConnection bus = QDBusConnection::systemBus();
     m_watcher = new QDBusServiceWatcher(NetworkManagerNames::service, bus,
@@ -305,7 +307,13 @@ void NetworkManagerTunnel::onManagerPropertiesChanged(const QString &interface, 
         return;
     }
     if (const auto state = changed.constFind(QStringLiteral("State")); state != changed.constEnd()) {
+        const bool networkBack = m_networkState < NetworkManagerNames::stateConnectedSite &&
+                                 state->toUInt() >= NetworkManagerNames::stateConnectedSite;
         m_networkState = state->toUInt();
+        if (networkBack && m_waitingForNetwork) {
+            m_waitingForNetwork = false;
+            m_retry->stop();
+        }
         keepUp();
         updateStatus();
     }
@@ -434,8 +442,18 @@ void NetworkManagerTunnel::onDeactivated(ActiveStateReason reason,
         updateStatus();
         return;
     }
+    if (NetworkManagerFailure::networkGone(reason) && !m_attemptByUser) {
+        // Its device goes first and NetworkManager's state follows, which brings the tunnel back;
+        // the pause covers only a state that never dropped.
+        log(QStringLiteral("the network under the VPN tunnel went away - waiting for it"));
+        m_waitingForNetwork = true;
+        m_retryRound = std::max(m_retryRound, 1);
+        m_retry->start(firstRetryPause);
+        updateStatus();
+        return;
+    }
     if (const std::optional<TunnelFailure> failure =
-            NetworkManagerFailure::fromDeactivation(reason, sinceConnecting)) {
+            NetworkManagerFailure::fromDeactivation(reason, sinceConnecting, m_agentHadNoPassword)) {
         attemptFailed(*failure);
     }
 }
@@ -538,6 +556,7 @@ void NetworkManagerTunnel::saveToNetworkManager(const VPNProfile &profile, Done 
 void NetworkManagerTunnel::startVPNTunnel()
 {
     m_attemptByUser = true;
+    m_waitingForNetwork = false;
     m_stopWhenActive = false;
     m_retry->stop();
     m_retryRound = 0;
@@ -549,6 +568,7 @@ void NetworkManagerTunnel::startVPNTunnel()
 void NetworkManagerTunnel::activate()
 {
     m_activating = true;
+    m_agentHadNoPassword = false;
     updateStatus();
     NetworkManagerSecretAgent::shared().whenRegistered(
         m_context.get(), [this](const std::optional<QDBusMessage> &agentError) {
@@ -621,9 +641,15 @@ void NetworkManagerTunnel::keepUp()
         return;
     }
     // Without a network NetworkManager has nothing to carry the tunnel; its state change wakes us.
-    if (m_networkState < NetworkManagerNames::stateConnectedLocal) {
+    if (m_networkState < NetworkManagerNames::stateConnectedSite) {
+        if (!m_waitingForNetwork) {
+            log(QStringLiteral("the VPN tunnel waits for the network"));
+            m_waitingForNetwork = true;
+        }
+        updateStatus();
         return;
     }
+    m_waitingForNetwork = false;
     log(QStringLiteral("bringing the VPN tunnel up again"));
     m_activating = true;
     saveToNetworkManager(*m_profile, [this](const std::optional<QDBusMessage> &error) {
@@ -683,6 +709,9 @@ void NetworkManagerTunnel::deactivate()
 void NetworkManagerTunnel::setWanted(bool wanted)
 {
     m_wantUp = wanted;
+    if (!wanted) {
+        m_waitingForNetwork = false;
+    }
     if (m_profile && m_profile->onDemandEnabled != wanted) {
         m_profile->onDemandEnabled = wanted;
         saveProfile(*m_profile);
@@ -717,7 +746,9 @@ VPNConnectionStatus NetworkManagerTunnel::derivedStatus() const
         }
         return m_stopping ? VPNConnectionStatus::disconnecting : VPNConnectionStatus::connecting;
     }
-    if (m_activating || (m_wantUp && m_retry->isActive())) {
+    // Between keep-up attempts the tunnel is coming back; without a network nothing is under way,
+    // and the user hears of the network's loss.
+    if (m_activating || (m_wantUp && m_retry->isActive() && !m_waitingForNetwork)) {
         return VPNConnectionStatus::connecting;
     }
     if (!m_profile && m_connectionPath.isEmpty()) {

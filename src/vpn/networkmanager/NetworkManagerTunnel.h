@@ -116,6 +116,10 @@ private:
     bool m_activating = false;
     bool m_stopping = false;
     bool m_stopWhenActive = false;
+    // Keep-up waits for NetworkManager to have a network again.
+    bool m_waitingForNetwork = false;
+    // The client's agent could not give the password during the attempt under way.
+    bool m_agentHadNoPassword = false;
     int m_retryRound = 0;
     VPNConnectionStatus m_status = VPNConnectionStatus::invalid;
 };
