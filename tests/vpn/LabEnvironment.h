@@ -23,7 +23,5 @@ public:
                        int timeoutMs = 30000);
 
 private:
-    bool runThroughControl(const QString &command) const;
-
     QHash<QString, QString> m_values;
 };
