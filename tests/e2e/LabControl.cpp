@@ -92,7 +92,7 @@ bool LabControl::mendClientLink()
 bool LabControl::stopTunnelOutside()
 {
     return run(QStringLiteral("nmcli"),
-               {QStringLiteral("connection"), QStringLiteral("down"), NetworkManagerProfile::connectionUuid})
+               {QStringLiteral("connection"), QStringLiteral("down"), NetworkManagerProfile::connectionUuid()})
         .has_value();
 }
 
@@ -142,7 +142,7 @@ QList<LabControl::TunnelSa> LabControl::desktopTunnels()
         networkManagerProperty(managerPath, managerInterface, QStringLiteral("ActiveConnections")));
     for (const QString &path : active) {
         if (networkManagerProperty(path, activeInterface, QStringLiteral("Uuid")).toString() !=
-            NetworkManagerProfile::connectionUuid)
+            NetworkManagerProfile::connectionUuid())
             continue;
         TunnelSa tunnel;
         tunnel.uniqueId = path;

@@ -62,7 +62,7 @@ QStringList clientConnections()
         NetworkManagerBus::Settings settings;
         settingsReply.arguments().value(0).value<QDBusArgument>() >> settings;
         const QVariantMap connection = settings.value(QStringLiteral("connection"));
-        if (connection.value(QStringLiteral("uuid")).toString() == NetworkManagerProfile::connectionUuid ||
+        if (connection.value(QStringLiteral("uuid")).toString() == NetworkManagerProfile::connectionUuid() ||
             connection.value(QStringLiteral("id")).toString() == QLatin1StringView("Ulvex VPN")) {
             found.append(path);
         }
@@ -89,7 +89,7 @@ QString clientActiveConnection()
                                QStringLiteral("ActiveConnections"));
     for (const QString &path : NetworkManagerBus::objectPaths(paths)) {
         if (networkManagerProperty(path, NetworkManagerNames::activeInterface, QStringLiteral("Uuid"))
-                .toString() == NetworkManagerProfile::connectionUuid) {
+                .toString() == NetworkManagerProfile::connectionUuid()) {
             return path;
         }
     }
@@ -450,7 +450,7 @@ void TestNetworkManagerLab::tunnelStoppedOutsideStaysDown()
     m_tunnel = makeTunnel();
     QVERIFY(connectAndWait(labSettings(m_lab.eapPassword())));
     QCOMPARE(runNmcli({QStringLiteral("connection"), QStringLiteral("down"),
-                       NetworkManagerProfile::connectionUuid}),
+                       NetworkManagerProfile::connectionUuid()}),
              0);
     QVERIFY(waitForStatus(VPNManagerStatus::disconnected, 10000));
     QVERIFY(!m_tunnel->isOnDemandEnabled());
@@ -469,7 +469,7 @@ void TestNetworkManagerLab::tunnelStartedOutsideIsFollowed()
     m_recorder->statuses.clear();
     // nmcli has no password to give: the client's agent answers.
     QCOMPARE(
-        runNmcli({QStringLiteral("connection"), QStringLiteral("up"), NetworkManagerProfile::connectionUuid}),
+        runNmcli({QStringLiteral("connection"), QStringLiteral("up"), NetworkManagerProfile::connectionUuid()}),
         0);
     QVERIFY(waitForStatus(VPNManagerStatus::connected, 20000));
     QVERIFY(m_tunnel->isOnDemandEnabled());

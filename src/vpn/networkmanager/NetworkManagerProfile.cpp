@@ -2,6 +2,8 @@
 
 #include "vpn/networkmanager/NetworkManagerNames.h"
 
+#include <QUuid>
+
 #include <pwd.h>
 #include <unistd.h>
 
@@ -28,7 +30,7 @@ NetworkManagerBus::Settings NetworkManagerProfile::settings(const VPNProfile &pr
     }
     const QVariantMap connection{
         {QStringLiteral("id"), profile.localizedDescription},
-        {QStringLiteral("uuid"), connectionUuid},
+        {QStringLiteral("uuid"), connectionUuid()},
         {QStringLiteral("type"), QStringLiteral("vpn")},
         {QStringLiteral("autoconnect"), false},
         // The user's own connection: nobody else sees or starts it, and polkit lets an active
@@ -41,6 +43,16 @@ NetworkManagerBus::Settings NetworkManagerProfile::settings(const VPNProfile &pr
         {QStringLiteral("timeout"), static_cast<quint32>(activationTimeout.count())},
     };
     return {{QStringLiteral("connection"), connection}, {QStringLiteral("vpn"), vpn}};
+}
+
+QString NetworkManagerProfile::connectionUuid()
+{
+    static const QString uuid = [] {
+        // The namespace of the client's connections; the user's name picks one of them.
+        const QUuid clients(QStringLiteral("4f0af365-51b1-4d34-93d6-b7a2e782720b"));
+        return QUuid::createUuidV5(clients, currentUserName()).toString(QUuid::WithoutBraces);
+    }();
+    return uuid;
 }
 
 QString NetworkManagerProfile::currentUserName()

@@ -14,7 +14,9 @@
 class NetworkManagerProfile final
 {
 public:
-    static inline const QString connectionUuid = QStringLiteral("4f0af365-51b1-4d34-93d6-b7a2e782720b");
+    // Fixed for each user: every user of the machine has a connection of their own, and UUIDs are
+    // unique across all of NetworkManager's connections, which other users cannot see.
+    static QString connectionUuid();
 
     // How long NetworkManager lets the plugin bring the tunnel up before it gives up (its own
     // default is 60 s, long past the point where a user takes a silent server for gone).

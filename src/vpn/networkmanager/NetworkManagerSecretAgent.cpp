@@ -164,7 +164,7 @@ void NetworkManagerSecretAgent::getSecrets(const QDBusMessage &message, const QD
                    QStringLiteral("Unexpected arguments."));
         return;
     }
-    if (connectionUuid(arguments.at(0)) != NetworkManagerProfile::connectionUuid ||
+    if (connectionUuid(arguments.at(0)) != NetworkManagerProfile::connectionUuid() ||
         arguments.at(2).toString() != vpnSetting) {
         replyError(message, connection, agentError("NoSecrets"),
                    QStringLiteral("This agent has secrets for its own connection only."));

@@ -219,7 +219,7 @@ void NetworkManagerTunnel::findConnection(std::function<void()> then, int attemp
 {
     NetworkManagerBus::call(
         m_context.get(), NetworkManagerNames::settingsPath, NetworkManagerNames::settingsInterface,
-        QStringLiteral("GetConnectionByUuid"), {NetworkManagerProfile::connectionUuid},
+        QStringLiteral("GetConnectionByUuid"), {NetworkManagerProfile::connectionUuid()},
         [this, then, attempt](const QDBusMessage &reply) {
             if (NetworkManagerBus::isStillStarting(reply) && attempt < NetworkManagerBus::startingAttempts) {
                 QTimer::singleShot(NetworkManagerBus::startingPause, m_context.get(),
@@ -284,7 +284,7 @@ void NetworkManagerTunnel::scanActiveConnections(const QStringList &paths, std::
                 if (scan != m_scan) {
                     return;
                 }
-                if (!uuid || uuid->toString() != NetworkManagerProfile::connectionUuid) {
+                if (!uuid || uuid->toString() != NetworkManagerProfile::connectionUuid()) {
                     finished();
                     return;
                 }
