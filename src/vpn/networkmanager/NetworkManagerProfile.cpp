@@ -2,6 +2,7 @@
 
 #include "vpn/networkmanager/NetworkManagerNames.h"
 
+#include <QDBusArgument>
 #include <QUuid>
 
 #include <pwd.h>
@@ -43,6 +44,45 @@ NetworkManagerBus::Settings NetworkManagerProfile::settings(const VPNProfile &pr
         {QStringLiteral("timeout"), static_cast<quint32>(activationTimeout.count())},
     };
     return {{QStringLiteral("connection"), connection}, {QStringLiteral("vpn"), vpn}};
+}
+
+namespace {
+
+// A value as NetworkManager hands it back: dictionaries and lists of strings arrive unparsed.
+QVariant comparable(const QVariant &value)
+{
+    if (!value.canConvert<QDBusArgument>()) {
+        return value;
+    }
+    const QDBusArgument argument = value.value<QDBusArgument>();
+    if (argument.currentSignature() == QLatin1StringView("a{ss}")) {
+        NetworkManagerBus::StringMap map;
+        argument >> map;
+        return QVariant::fromValue(map);
+    }
+    if (argument.currentSignature() == QLatin1StringView("as")) {
+        QStringList list;
+        argument >> list;
+        return list;
+    }
+    return value;
+}
+
+} // namespace
+
+bool NetworkManagerProfile::holds(const NetworkManagerBus::Settings &held,
+                                  const NetworkManagerBus::Settings &wanted)
+{
+    for (auto setting = wanted.cbegin(); setting != wanted.cend(); ++setting) {
+        const QVariantMap current = held.value(setting.key());
+        for (auto value = setting->cbegin(); value != setting->cend(); ++value) {
+            if (!current.contains(value.key()) ||
+                comparable(current.value(value.key())) != comparable(*value)) {
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 QString NetworkManagerProfile::connectionUuid()

@@ -30,6 +30,10 @@ public:
     static NetworkManagerBus::Settings settings(const VPNProfile &profile, const QString &userName,
                                                 const QString &caFile);
 
+    // NetworkManager's copy of a connection (GetSettings, with everything it adds) holds every
+    // value of the wanted settings.
+    static bool holds(const NetworkManagerBus::Settings &held, const NetworkManagerBus::Settings &wanted);
+
     // The login name of the user running the client, which NetworkManager's permissions name.
     static QString currentUserName();
 };

@@ -32,6 +32,5 @@ Q_SIGNALS:
     void PropertiesChanged(const QString &interface, const QVariantMap &changed,
                            const QStringList &invalidated);
     // Settings.Connection
-    void Updated();
     void Removed();
 };

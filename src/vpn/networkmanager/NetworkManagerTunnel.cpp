@@ -13,6 +13,7 @@
 #include "vpn/networkmanager/NetworkManagerSignalRelay.h"
 
 #include <QCoreApplication>
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
@@ -152,8 +153,6 @@ void NetworkManagerTunnel::onOwnerChanged(const QString &owner)
     delete m_managerRelay;
     m_managerRelay = nullptr;
     setConnectionPath(QString());
-    m_writtenSettings.reset();
-    m_ownUpdates = 0;
     m_activating = false;
     m_stopWhenActive = false;
     m_networkState = 0;
@@ -239,8 +238,6 @@ void NetworkManagerTunnel::setConnectionPath(const QString &path)
         return;
     }
     m_connectionPath = path;
-    m_writtenSettings.reset();
-    m_ownUpdates = 0;
     delete m_connectionRelay;
     m_connectionRelay = nullptr;
     if (path.isEmpty()) {
@@ -248,14 +245,6 @@ void NetworkManagerTunnel::setConnectionPath(const QString &path)
     }
     m_connectionRelay = new NetworkManagerSignalRelay(m_owner, path, NetworkManagerNames::connectionInterface,
                                                       m_context.get());
-    QObject::connect(m_connectionRelay, &NetworkManagerSignalRelay::Updated, m_context.get(), [this] {
-        // Someone else's change (a settings editor) means NetworkManager's copy is no longer ours.
-        if (m_ownUpdates > 0) {
-            --m_ownUpdates;
-            return;
-        }
-        m_writtenSettings.reset();
-    });
     QObject::connect(m_connectionRelay, &NetworkManagerSignalRelay::Removed, m_context.get(),
                      [this] { setConnectionPath(QString()); });
 }
@@ -512,44 +501,81 @@ void NetworkManagerTunnel::saveToNetworkManager(const VPNProfile &profile, Done 
 {
     const NetworkManagerBus::Settings settings = NetworkManagerProfile::settings(
         profile, NetworkManagerProfile::currentUserName(), qEnvironmentVariable("ULVEX_EXTRA_CA"));
-    if (!m_connectionPath.isEmpty() && m_writtenSettings == settings) {
-        done(std::nullopt);
+    if (!m_connectionPath.isEmpty()) {
+        writeUnlessHeld(settings, std::move(done));
         return;
     }
     findConnection([this, settings, done] {
         if (m_connectionPath.isEmpty()) {
-            NetworkManagerBus::call(
-                m_context.get(), NetworkManagerNames::settingsPath, NetworkManagerNames::settingsInterface,
-                QStringLiteral("AddConnection2"),
-                {QVariant::fromValue(settings),
-                 NetworkManagerNames::saveToDisk | NetworkManagerNames::blockAutoconnect, QVariantMap()},
-                [this, settings, done](const QDBusMessage &reply) {
-                    if (reply.type() != QDBusMessage::ReplyMessage) {
-                        done(reply);
-                        return;
-                    }
-                    setConnectionPath(reply.arguments().value(0).value<QDBusObjectPath>().path());
-                    m_writtenSettings = settings;
-                    done(std::nullopt);
-                },
-                true);
-            return;
+            addConnection(settings, done);
+        } else {
+            writeUnlessHeld(settings, done);
         }
-        ++m_ownUpdates;
-        NetworkManagerBus::call(
-            m_context.get(), m_connectionPath, NetworkManagerNames::connectionInterface,
-            QStringLiteral("Update2"),
-            {QVariant::fromValue(settings), NetworkManagerNames::saveToDisk, QVariantMap()},
-            [this, settings, done](const QDBusMessage &reply) {
-                if (reply.type() != QDBusMessage::ReplyMessage) {
-                    m_ownUpdates = std::max(0, m_ownUpdates - 1);
-                    done(reply);
-                    return;
-                }
-                m_writtenSettings = settings;
-                done(std::nullopt);
-            },
-            true);
+    });
+}
+
+void NetworkManagerTunnel::addConnection(const NetworkManagerBus::Settings &settings, Done done)
+{
+    NetworkManagerBus::call(
+        m_context.get(), NetworkManagerNames::settingsPath, NetworkManagerNames::settingsInterface,
+        QStringLiteral("AddConnection2"),
+        {QVariant::fromValue(settings),
+         NetworkManagerNames::saveToDisk | NetworkManagerNames::blockAutoconnect, QVariantMap()},
+        [this, done](const QDBusMessage &reply) {
+            if (reply.type() != QDBusMessage::ReplyMessage) {
+                done(reply);
+                return;
+            }
+            setConnectionPath(reply.arguments().value(0).value<QDBusObjectPath>().path());
+            done(std::nullopt);
+        },
+        true);
+}
+
+// A write costs NetworkManager a save to disk and a round of the agents: none when its copy is
+// already this one (the same server again, a keep-up attempt).
+void NetworkManagerTunnel::writeUnlessHeld(const NetworkManagerBus::Settings &settings, Done done)
+{
+    const QString path = m_connectionPath;
+    NetworkManagerBus::call(m_context.get(), path, NetworkManagerNames::connectionInterface,
+                            QStringLiteral("GetSettings"), {},
+                            [this, settings, done](const QDBusMessage &current) {
+                                if (current.type() != QDBusMessage::ReplyMessage) {
+                                    // Gone meanwhile: find it again, or add it anew.
+                                    setConnectionPath(QString());
+                                    saveToNetworkManagerAgain(settings, done);
+                                    return;
+                                }
+                                NetworkManagerBus::Settings held;
+                                current.arguments().value(0).value<QDBusArgument>() >> held;
+                                if (NetworkManagerProfile::holds(held, settings)) {
+                                    done(std::nullopt);
+                                    return;
+                                }
+                                updateConnection(settings, done);
+                            });
+}
+
+void NetworkManagerTunnel::updateConnection(const NetworkManagerBus::Settings &settings, Done done)
+{
+    NetworkManagerBus::call(
+        m_context.get(), m_connectionPath, NetworkManagerNames::connectionInterface,
+        QStringLiteral("Update2"),
+        {QVariant::fromValue(settings), NetworkManagerNames::saveToDisk, QVariantMap()},
+        [done](const QDBusMessage &reply) {
+            done(reply.type() == QDBusMessage::ReplyMessage ? std::nullopt : std::optional(reply));
+        },
+        true);
+}
+
+void NetworkManagerTunnel::saveToNetworkManagerAgain(const NetworkManagerBus::Settings &settings, Done done)
+{
+    findConnection([this, settings, done] {
+        if (m_connectionPath.isEmpty()) {
+            addConnection(settings, done);
+        } else {
+            updateConnection(settings, done);
+        }
     });
 }
 

@@ -70,6 +70,10 @@ private:
 
     void writeProfile(const VPNSettings &settings, const Completion &completion);
     void saveToNetworkManager(const VPNProfile &profile, Done done);
+    void addConnection(const NetworkManagerBus::Settings &settings, Done done);
+    void writeUnlessHeld(const NetworkManagerBus::Settings &settings, Done done);
+    void updateConnection(const NetworkManagerBus::Settings &settings, Done done);
+    void saveToNetworkManagerAgain(const NetworkManagerBus::Settings &settings, Done done);
     void startVPNTunnel();
     void activate();
     void deactivate();
@@ -99,9 +103,6 @@ private:
     QString m_owner;
     quint32 m_networkState = 0;
     QString m_connectionPath;
-    // What NetworkManager holds as the connection, as this client last wrote it there.
-    std::optional<NetworkManagerBus::Settings> m_writtenSettings;
-    int m_ownUpdates = 0;
     int m_scan = 0;
 
     QString m_activePath;
