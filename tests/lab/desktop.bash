@@ -385,11 +385,20 @@ ULVEX_LAB_USER=$lab_user
 EOF
 }
 
+# A GetSecrets call to the agent at a bus name, for the connection of that UUID, from root.
+desktop_ask_agent() {
+    in_desktop gdbus call --system --dest "$1" --object-path /org/freedesktop/NetworkManager/SecretAgent \
+        --method org.freedesktop.NetworkManager.SecretAgent.GetSecrets \
+        "{'connection': {'uuid': <'$2'>}, 'vpn': {'service-type': <'org.freedesktop.NetworkManager.strongswan'>}}" \
+        "'/org/freedesktop/NetworkManager/Settings/1'" "'vpn'" "@as []" "uint32 0"
+}
+
 # The commands a lab user's program may have run as root, one at a time, through the control FIFO:
 # a line "ID COMMAND [ARGUMENTS]" asks, the file reply-ID beside the FIFO answers with the exit
 # status on its first line and the command's output after it. Nothing of the line reaches a shell;
 # a command outside this list is refused. "admin METHOD PATH BODY" reaches the sandbox backend's
-# admin listener with the body in base64 ("-" for none).
+# admin listener with the body in base64 ("-" for none); "ask-agent BUS-NAME UUID" asks the secret
+# agent at that bus name, as root, for that connection's password.
 desktop_serve_control() {
     local id command method path body status output
     exec 3<>"$desktop_dir/share/control"
@@ -401,6 +410,16 @@ desktop_serve_control() {
         restart-nm | stop-nm | start-nm | kill-charon-nm | hide-vpn-plugin | show-vpn-plugin | \
             stop-server | start-server | kill-server | cut-desktop | mend-desktop)
             "$lab_source_dir/lab" "$command" >"$output" 2>>"$lab_dir/desktop-control.log" </dev/null || status=$?
+            ;;
+        ask-agent)
+            # Root of the desktop, which the bus lets call any secret agent, but not NetworkManager.
+            if [[ $method =~ ^:[0-9]+\.[0-9]+$ && $path =~ ^[0-9a-f-]{36}$ ]]; then
+                desktop_ask_agent "$method" "$path" >"$output" 2>&1 || status=$?
+            else
+                echo "refused: ask-agent $method $path" >>"$lab_dir/desktop-control.log"
+                : >"$output"
+                status=126
+            fi
             ;;
         admin)
             if [[ $method =~ ^(GET|POST|DELETE)$ && $path =~ ^/[A-Za-z0-9/_-]*$ && $body =~ ^(-|[A-Za-z0-9+/=]+)$ ]]; then

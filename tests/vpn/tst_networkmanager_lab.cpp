@@ -1,3 +1,4 @@
+#include "LabControlChannel.h"
 #include "LabEnvironment.h"
 #include "StatusRecorder.h"
 #include "diagnostics/LogService.h"
@@ -427,7 +428,20 @@ void TestNetworkManagerLab::agentAnswersForItsOwnConnectionOnly()
                              20000);
     QCOMPARE(states.constLast().value(1).toUInt(), static_cast<quint32>(ActiveStateReason::noSecrets));
 
-    // This process is not NetworkManager.
+    // Root of the desktop is not NetworkManager either, though the bus lets it call any agent.
+    const std::optional<LabControlChannel::Answer> asked =
+        LabControlChannel::run(m_lab.value(QStringLiteral("ULVEX_LAB_DIR")),
+                               {QStringLiteral("ask-agent"), QDBusConnection::systemBus().baseService(),
+                                NetworkManagerProfile::connectionUuid()});
+    QVERIFY(asked);
+    QVERIFY(asked->status != 0);
+    QVERIFY2(asked->output.contains("org.freedesktop.NetworkManager.SecretAgent.PermissionDenied"),
+             asked->output.constData());
+    QVERIFY(!asked->output.contains(m_lab.eapPassword().toUtf8()));
+    QVERIFY(logContains(
+        QStringLiteral("the VPN secret agent refused a request - it did not come from NetworkManager")));
+
+    // Nor is another program of the same user; the bus itself turns it away.
     QDBusMessage ask = QDBusMessage::createMethodCall(
         QDBusConnection::systemBus().baseService(), NetworkManagerNames::secretAgentPath,
         NetworkManagerNames::secretAgentInterface, QStringLiteral("GetSecrets"));
@@ -468,9 +482,9 @@ void TestNetworkManagerLab::tunnelStartedOutsideIsFollowed()
     QVERIFY(disconnectAndWait());
     m_recorder->statuses.clear();
     // nmcli has no password to give: the client's agent answers.
-    QCOMPARE(
-        runNmcli({QStringLiteral("connection"), QStringLiteral("up"), NetworkManagerProfile::connectionUuid()}),
-        0);
+    QCOMPARE(runNmcli({QStringLiteral("connection"), QStringLiteral("up"),
+                       NetworkManagerProfile::connectionUuid()}),
+             0);
     QVERIFY(waitForStatus(VPNManagerStatus::connected, 20000));
     QVERIFY(m_tunnel->isOnDemandEnabled());
 }
