@@ -91,8 +91,8 @@ bool LabControl::mendClientLink()
 
 bool LabControl::stopTunnelOutside()
 {
-    return run(QStringLiteral("nmcli"),
-               {QStringLiteral("connection"), QStringLiteral("down"), NetworkManagerProfile::connectionUuid()})
+    return run(QStringLiteral("nmcli"), {QStringLiteral("connection"), QStringLiteral("down"),
+                                         NetworkManagerProfile::connectionUuid()})
         .has_value();
 }
 
