@@ -86,23 +86,37 @@ void NetworkManagerSecretAgent::onOwnerChanged(const QString &owner)
     // A request of the previous run can no longer be answered: its NetworkManager is gone.
     m_pending.reset();
     m_registeredWith.clear();
-    if (!owner.isEmpty()) {
-        registerWithNetworkManager();
+    m_owner = owner;
+    if (owner.isEmpty()) {
+        return;
     }
+    // One registration at a time: NetworkManager refuses a second agent of the same name.
+    if (m_registering) {
+        m_registerAgain = true;
+        return;
+    }
+    registerWithNetworkManager();
 }
 
 void NetworkManagerSecretAgent::registerWithNetworkManager(int attempt)
 {
     m_registering = true;
+    m_registerAgain = false;
     NetworkManagerBus::call(
         this, NetworkManagerNames::agentManagerPath, NetworkManagerNames::agentManagerInterface,
         QStringLiteral("RegisterWithCapabilities"),
         {identifier, NetworkManagerNames::agentCapabilityVpnHints},
         [this, attempt](const QDBusMessage &reply) {
-            if (reply.type() == QDBusMessage::ReplyMessage) {
+            const bool fromCurrent = m_owner.isEmpty() || reply.service() == m_owner;
+            if (reply.type() == QDBusMessage::ReplyMessage && fromCurrent) {
                 // The reply's sender is NetworkManager's unique name: only it may ask for secrets.
                 m_registeredWith = reply.service();
                 finishRegistration(std::nullopt);
+                return;
+            }
+            // NetworkManager restarted while this one was on its way: the new one is asked afresh.
+            if (m_registerAgain) {
+                registerWithNetworkManager();
                 return;
             }
             if (NetworkManagerBus::isStillStarting(reply) && attempt < NetworkManagerBus::startingAttempts) {

@@ -66,7 +66,10 @@ private:
     QDBusServiceWatcher *m_watcher = nullptr;
     // NetworkManager's unique bus name, once it has accepted this agent.
     QString m_registeredWith;
+    // NetworkManager's unique bus name as last seen.
+    QString m_owner;
     bool m_registering = false;
+    bool m_registerAgain = false;
     QList<std::pair<QPointer<QObject>, RegistrationHandler>> m_waiting;
     // The GetSecrets request being answered (NetworkManager asks one at a time per connection).
     std::optional<QDBusMessage> m_pending;
