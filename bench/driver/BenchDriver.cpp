@@ -8,7 +8,9 @@
 #include "app/AppDelegate.h"
 #include "app/GlobalVPNService.h"
 #include "base/NotificationCenter.h"
-#include "vpn/VPNProfile.h"
+#include "vpn/TunnelBackendChoice.h"
+#include "vpn/networkmanager/NetworkManagerProfile.h"
+#include "vpn/vici/ViciProfile.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -83,12 +85,13 @@ bool BenchDriver::runConnectRounds(const QString &serverName, int rounds)
         const std::optional<double> client = clickAndTimeConnected(button, button->rect().center());
         if (!client || !disconnectWith(button))
             return false;
-        const std::optional<double> swanctl = timeSwanctlInitiate();
-        if (!swanctl)
+        const std::optional<double> reference = timeReferenceConnect();
+        if (!reference)
             return false;
-        say(QStringLiteral("round=%1 client-ms=%2 swanctl-ms=%3")
+        say(QStringLiteral("round=%1 client-ms=%2 reference-ms=%3 reference=%4")
                 .arg(round)
-                .arg(milliseconds(*client), milliseconds(*swanctl)));
+                .arg(milliseconds(*client), milliseconds(*reference),
+                     onNetworkManager() ? QStringLiteral("nmcli") : QStringLiteral("swanctl")));
     }
     QCoreApplication::quit();
     return true;
@@ -134,8 +137,10 @@ bool BenchDriver::connectFromTrayMenu(const QString &serverName)
     const std::optional<double> first = clickAndTimeConnected(menu, menu->actionGeometry(item).center());
     if (!first)
         return false;
-    say(QStringLiteral("first-connect-ms=%1 (from the tray menu, loading the connection into the daemon)")
-            .arg(milliseconds(*first)));
+    say(QStringLiteral("first-connect-ms=%1 (from the tray menu, %2)")
+            .arg(milliseconds(*first), onNetworkManager()
+                                           ? QStringLiteral("NetworkManager starting charon-nm")
+                                           : QStringLiteral("loading the connection into the daemon")));
     return true;
 }
 
@@ -160,37 +165,74 @@ bool BenchDriver::disconnectWith(QWidget *connectButton)
     return m_driver.waitForTunnel(VPNManagerStatus::disconnected, disconnectBound) || driverFailed();
 }
 
+bool BenchDriver::onNetworkManager() const
+{
+    const std::optional<TunnelBackendChoice::Decision> decision = TunnelBackendChoice::shared().decision();
+    return decision && decision->backend == TunnelBackendChoice::Backend::networkManager;
+}
+
+std::optional<double> BenchDriver::timeReferenceConnect()
+{
+    return onNetworkManager() ? timeNmcliUp() : timeSwanctlInitiate();
+}
+
 // The same connection, started by the daemon's own command-line tool. The client notices that tunnel
 // too; it is taken down again and the client seen disconnected before the next round.
 std::optional<double> BenchDriver::timeSwanctlInitiate()
 {
-    const QString connection = VPNProfile::connectionName;
+    const QString connection = ViciProfile::connectionName;
+    const QStringList uri{QStringLiteral("--uri"),
+                          QStringLiteral("unix://") + qEnvironmentVariable("ULVEX_VICI_SOCKET")};
     QElapsedTimer timer;
     timer.start();
-    if (!runSwanctl({QStringLiteral("--initiate"), QStringLiteral("--child"), connection,
-                     QStringLiteral("--ike"), connection, QStringLiteral("--timeout"), QStringLiteral("20")},
-                    swanctlBound))
+    if (!runTool(QStringLiteral("swanctl"),
+                 QStringList{QStringLiteral("--initiate"), QStringLiteral("--child"), connection,
+                             QStringLiteral("--ike"), connection, QStringLiteral("--timeout"),
+                             QStringLiteral("20")} +
+                     uri,
+                 swanctlBound))
         return std::nullopt;
     const double initiated = elapsedMs(timer);
-    const auto status = [](VPNManagerStatus wanted) {
-        return ClientDriver::tunnelStatus() == wanted;
-    };
-    if (!runEventLoopUntil([&status] { return status(VPNManagerStatus::connected); }, connectBound)) {
-        fail(QStringLiteral("the client did not notice the tunnel swanctl brought up"));
+    if (!waitForClientStatus(VPNManagerStatus::connected, QStringLiteral("the tunnel swanctl brought up")) ||
+        !runTool(QStringLiteral("swanctl"),
+                 QStringList{QStringLiteral("--terminate"), QStringLiteral("--ike"), connection,
+                             QStringLiteral("--timeout"), QStringLiteral("10")} +
+                     uri,
+                 swanctlBound) ||
+        !waitForClientStatus(VPNManagerStatus::disconnected, QStringLiteral("the tunnel swanctl took down")))
         return std::nullopt;
-    }
-    if (!runSwanctl({QStringLiteral("--terminate"), QStringLiteral("--ike"), connection,
-                     QStringLiteral("--timeout"), QStringLiteral("10")},
-                    swanctlBound))
-        return std::nullopt;
-    if (!runEventLoopUntil([&status] { return status(VPNManagerStatus::disconnected); }, disconnectBound)) {
-        fail(QStringLiteral("the client did not notice the tunnel swanctl took down"));
-        return std::nullopt;
-    }
     return initiated;
 }
 
-bool BenchDriver::runSwanctl(const QStringList &arguments, std::chrono::milliseconds bound)
+// The client's NetworkManager connection, brought up as the desktop's menu does; nmcli returns once
+// NetworkManager reports it activated. The client's agent gives the password meanwhile (this event
+// loop runs), and the client follows the tunnel up and down.
+std::optional<double> BenchDriver::timeNmcliUp()
+{
+    const QString uuid = NetworkManagerProfile::connectionUuid();
+    QElapsedTimer timer;
+    timer.start();
+    if (!runTool(QStringLiteral("nmcli"), {QStringLiteral("connection"), QStringLiteral("up"), uuid},
+                 swanctlBound))
+        return std::nullopt;
+    const double activated = elapsedMs(timer);
+    if (!waitForClientStatus(VPNManagerStatus::connected, QStringLiteral("the tunnel nmcli brought up")) ||
+        !runTool(QStringLiteral("nmcli"), {QStringLiteral("connection"), QStringLiteral("down"), uuid},
+                 swanctlBound) ||
+        !waitForClientStatus(VPNManagerStatus::disconnected, QStringLiteral("the tunnel nmcli took down")))
+        return std::nullopt;
+    return activated;
+}
+
+bool BenchDriver::waitForClientStatus(VPNManagerStatus status, const QString &what)
+{
+    if (runEventLoopUntil([status] { return ClientDriver::tunnelStatus() == status; }, connectBound))
+        return true;
+    return fail(QStringLiteral("the client did not notice %1").arg(what));
+}
+
+bool BenchDriver::runTool(const QString &program, const QStringList &arguments,
+                          std::chrono::milliseconds bound)
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
@@ -202,10 +244,7 @@ bool BenchDriver::runSwanctl(const QStringList &arguments, std::chrono::millisec
         if (m_loop != nullptr)
             m_loop->quit();
     });
-    process.start(QStringLiteral("swanctl"),
-                  arguments +
-                      QStringList{QStringLiteral("--uri"),
-                                  QStringLiteral("unix://") + qEnvironmentVariable("ULVEX_VICI_SOCKET")});
+    process.start(program, arguments);
     const bool ended =
         runEventLoopUntil([&process] { return process.state() == QProcess::NotRunning; }, bound);
     if (ended && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
@@ -214,8 +253,9 @@ bool BenchDriver::runSwanctl(const QStringList &arguments, std::chrono::millisec
         process.kill();
         process.waitForFinished();
     }
-    return fail(QStringLiteral("swanctl %1 failed: %2")
-                    .arg(arguments.constFirst(), QString::fromLocal8Bit(process.readAll()).trimmed()));
+    return fail(QStringLiteral("%1 %2 failed: %3")
+                    .arg(program, arguments.join(QLatin1Char(' ')),
+                         QString::fromLocal8Bit(process.readAll()).trimmed()));
 }
 
 void BenchDriver::didPostTunnelStatus()

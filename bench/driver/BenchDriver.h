@@ -20,8 +20,10 @@ class QEventLoop;
 //   address, prints "bench: ready" and hands the client back to its own event loop, where it stays
 //   until it is terminated: what the client does idle after a login is then its own doing.
 // - connect: logs in, then times from the click that connects to the "VpnStatus" notification of the
-//   connected tunnel, and after each round times `swanctl --initiate` of the connection the client
-//   loaded into the daemon, alternating; then quits.
+//   connected tunnel, and after each round times the backend's own tool bringing up the same
+//   connection, alternating: `swanctl --initiate` of the connection the client loaded into the IKE
+//   daemon, or `nmcli connection up` of the client's NetworkManager connection (its password from
+//   the client's agent, as for the desktop's menu); then quits.
 // The timed waits run the application's normal event loop, so the client reacts to its events as
 // fast as it does on its own. Every wait is bounded. Main thread only.
 class BenchDriver final : public QObject
@@ -44,8 +46,13 @@ private:
     bool connectFromTrayMenu(const QString &serverName);
     std::optional<double> clickAndTimeConnected(QWidget *widget, const QPoint &position);
     bool disconnectWith(QWidget *connectButton);
+    // The backend's tool: its time to the tunnel up, after which the tunnel is down again.
+    std::optional<double> timeReferenceConnect();
     std::optional<double> timeSwanctlInitiate();
-    bool runSwanctl(const QStringList &arguments, std::chrono::milliseconds bound);
+    std::optional<double> timeNmcliUp();
+    bool runTool(const QString &program, const QStringList &arguments, std::chrono::milliseconds bound);
+    bool waitForClientStatus(VPNManagerStatus status, const QString &what);
+    bool onNetworkManager() const;
 
     void didPostTunnelStatus();
     // Runs the application's event loop until `done` holds after a handler, at most `bound`.

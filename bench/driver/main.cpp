@@ -20,8 +20,9 @@ void printUsage()
 // Starts the client exactly as ulvex-vpn does and drives it for bench/run:
 // idle     logs in, prints "bench: ready" once the main screen has settled, then leaves the client to
 //          its own event loop until it is terminated (SIGTERM);
-// connect  logs in and times ROUNDS connects from the connect button against swanctl --initiate of the
-//          same connection, printing "bench: round=..." lines, then quits.
+// connect  logs in and times ROUNDS connects from the connect button against the backend's own tool
+//          bringing up the same connection (swanctl --initiate, nmcli connection up), printing
+//          "bench: round=..." lines, then quits.
 // Prints "bench: FAILED: ..." and exits non-zero when a step did not happen.
 int main(int argc, char *argv[])
 {

@@ -48,17 +48,36 @@ void GioPathMonitor::run()
     GNetworkMonitor *monitor = g_network_monitor_get_default();
     const gulong handlerId =
         g_signal_connect(monitor, "network-changed", G_CALLBACK(&GioPathMonitor::onNetworkChanged), this);
-    report(g_network_monitor_get_network_available(monitor) != FALSE);
+    const gulong connectivityHandlerId = g_signal_connect(
+        monitor, "notify::connectivity", G_CALLBACK(&GioPathMonitor::onConnectivityChanged), this);
+    report(usable(monitor));
 
     g_main_loop_run(m_loop);
 
+    g_signal_handler_disconnect(monitor, connectivityHandlerId);
     g_signal_handler_disconnect(monitor, handlerId);
     g_main_context_pop_thread_default(m_context);
 }
 
-void GioPathMonitor::onNetworkChanged(GNetworkMonitor *, int networkAvailable, void *self)
+void GioPathMonitor::onNetworkChanged(GNetworkMonitor *monitor, int, void *self)
 {
-    static_cast<GioPathMonitor *>(self)->report(networkAvailable != FALSE);
+    static_cast<GioPathMonitor *>(self)->report(usable(monitor));
+}
+
+void GioPathMonitor::onConnectivityChanged(GNetworkMonitor *monitor, void *, void *self)
+{
+    static_cast<GioPathMonitor *>(self)->report(usable(monitor));
+}
+
+// The netlink monitor's connectivity follows its availability. NetworkManager's monitor reports the
+// availability of that same netlink view, which counts the routes of every table as one set: when a
+// VPN tunnel goes down and its own table (strongSwan's 220) loses its default route, the network
+// looks gone for most of a second although the machine's default route never moved, and every
+// disconnect would show the connection-error alert. Its connectivity is NetworkManager's own and
+// stays put then; it drops to local when the network really goes.
+bool GioPathMonitor::usable(GNetworkMonitor *monitor)
+{
+    return g_network_monitor_get_connectivity(monitor) != G_NETWORK_CONNECTIVITY_LOCAL;
 }
 
 // GLib signals every change of the routing table, also while the network stays away (a link coming

@@ -12,9 +12,11 @@ typedef struct _GMainLoop GMainLoop;
 typedef struct _GNetworkMonitor GNetworkMonitor;
 
 // The path monitor on GLib's network monitor. On Linux without NetworkManager that monitor follows
-// the kernel's routing table over netlink: the path is usable while a default route exists. The
-// monitor runs in its own GLib main loop on a thread named "Monitor", so updates never wait for the
-// Qt event loop and the monitor's sources never land on another thread's context.
+// the kernel's routing table over netlink: the path is usable while a default route exists. Where
+// NetworkManager runs, GLib's monitor takes NetworkManager's view of connectivity, which is what
+// counts then (see usable()). The monitor runs in its own GLib main loop on a thread named
+// "Monitor", so updates never wait for the Qt event loop and the monitor's sources never land on
+// another thread's context.
 class GioPathMonitor final : public PathMonitor
 {
     Q_DISABLE_COPY_MOVE(GioPathMonitor)
@@ -27,6 +29,8 @@ public:
 
 private:
     static void onNetworkChanged(GNetworkMonitor *monitor, int networkAvailable, void *self);
+    static void onConnectivityChanged(GNetworkMonitor *monitor, void *specification, void *self);
+    static bool usable(GNetworkMonitor *monitor);
     void run();
     void report(bool available);
 

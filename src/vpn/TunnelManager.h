@@ -12,9 +12,10 @@ class VPNManagerDelegate;
 class VPNSettings;
 
 // The operations the orchestrator uses of a tunnel manager: the system's tunnel status, connect and
-// disconnect, and status reports to a delegate. The client's tunnel manager on the IKE daemon is the
-// one implementation in the application; tests substitute their own to hold a status that the
-// daemon does not keep on demand.
+// disconnect, and status reports to a delegate. Two backends implement it, NetworkManager's
+// (vpn/networkmanager/) and the IKE daemon's control socket (vpn/vici/); nothing above this
+// interface knows which runs. Tests substitute their own to hold a status that no daemon keeps on
+// demand.
 class TunnelManager
 {
 public:

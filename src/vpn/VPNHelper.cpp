@@ -8,33 +8,23 @@
 #include "diagnostics/LogService.h"
 #include "resources/Localization.h"
 #include "storage/UserPreferences.h"
+#include "vpn/ChosenTunnelManager.h"
 #include "vpn/GlobalVPNServiceDelegate.h"
 #include "vpn/ServersHelper.h"
 #include "vpn/TunnelManager.h"
 #include "vpn/VPNSettings.h"
-#include "vpn/vici/VPNManagerTunnel.h"
+#include "vpn/VPNStatusMapping.h"
 
 #include <QCoreApplication>
 #include <QTimer>
 
 namespace {
 
-// The tunnel's status as the orchestrator reports it, from the system side's status.
+// The tunnel's status for the orchestrator's debug trace: no profile counts as disconnected.
 VPNManagerStatus mappedStatus(std::optional<VPNConnectionStatus> status)
 {
-    switch (status.value_or(VPNConnectionStatus::invalid)) {
-    case VPNConnectionStatus::invalid:
-    case VPNConnectionStatus::disconnected:
-        return VPNManagerStatus::disconnected;
-    case VPNConnectionStatus::connected:
-        return VPNManagerStatus::connected;
-    case VPNConnectionStatus::disconnecting:
-        return VPNManagerStatus::disconnecting;
-    case VPNConnectionStatus::connecting:
-    case VPNConnectionStatus::reasserting:
-        break;
-    }
-    return VPNManagerStatus::connecting;
+    return VPNStatusMapping::managerStatus(status.value_or(VPNConnectionStatus::invalid))
+        .value_or(VPNManagerStatus::disconnected);
 }
 
 // Released on the event loop: the last owner may be a reply handler that is still running.
@@ -64,7 +54,7 @@ VPNHelper::VPNHelper(std::shared_ptr<UserPreferences> storage, VPNHelperDelegate
     , m_storage(std::move(storage))
 {
     m_delegate.reset(delegate);
-    m_vpnManager = tunnelManager ? std::move(tunnelManager) : std::make_unique<VPNManagerTunnel>();
+    m_vpnManager = tunnelManager ? std::move(tunnelManager) : std::make_unique<ChosenTunnelManager>();
     m_vpnManager->setDelegate(this);
     m_serversHelper = makeServersHelper();
     m_serversHelper->setStorage(m_storage);

@@ -1,24 +1,53 @@
 #include "LabControl.h"
 
+#include "LabControlChannel.h"
+#include "vpn/networkmanager/NetworkManagerBus.h"
+#include "vpn/networkmanager/NetworkManagerNames.h"
+#include "vpn/networkmanager/NetworkManagerProfile.h"
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
 
+#include <unistd.h>
+
 namespace {
 
 constexpr int commandBoundMs = 30'000;
 
+QVariant networkManagerProperty(const QString &path, QLatin1StringView interface, const QString &name)
+{
+    QDBusMessage get = QDBusMessage::createMethodCall(
+        NetworkManagerNames::service, path, NetworkManagerNames::propertiesInterface, QStringLiteral("Get"));
+    get.setArguments({QString(interface), name});
+    const QDBusMessage reply = QDBusConnection::systemBus().call(get, QDBus::Block, commandBoundMs);
+    return reply.arguments().isEmpty()
+               ? QVariant()
+               : qvariant_cast<QDBusVariant>(reply.arguments().constFirst()).variant();
+}
+
 } // namespace
+
+bool LabControl::onDesktop()
+{
+    return geteuid() != 0;
+}
 
 std::optional<QJsonValue> LabControl::admin(const QString &method, const QString &path,
                                             const QByteArray &body)
 {
     QStringList arguments{QStringLiteral("admin"), method, path};
-    if (!body.isEmpty())
+    if (onDesktop())
+        arguments.append(body.isEmpty() ? QStringLiteral("-") : QString::fromLatin1(body.toBase64()));
+    else if (!body.isEmpty())
         arguments.append(QString::fromUtf8(body));
-    const std::optional<QByteArray> answer = run(setting("ULVEX_LAB_SCRIPT"), arguments);
+    const std::optional<QByteArray> answer = lab(arguments);
     if (!answer)
         return std::nullopt;
     QJsonParseError error;
@@ -52,18 +81,27 @@ QJsonArray LabControl::requests(const QString &path)
 
 bool LabControl::cutClientLink()
 {
-    return run(setting("ULVEX_LAB_SCRIPT"), {QStringLiteral("cut-client")}).has_value();
+    return lab({onDesktop() ? QStringLiteral("cut-desktop") : QStringLiteral("cut-client")}).has_value();
 }
 
 bool LabControl::mendClientLink()
 {
-    return run(setting("ULVEX_LAB_SCRIPT"), {QStringLiteral("mend-client")}).has_value();
+    return lab({onDesktop() ? QStringLiteral("mend-desktop") : QStringLiteral("mend-client")}).has_value();
+}
+
+bool LabControl::stopTunnelOutside()
+{
+    return run(QStringLiteral("nmcli"), {QStringLiteral("connection"), QStringLiteral("down"),
+                                         NetworkManagerProfile::connectionUuid()})
+        .has_value();
 }
 
 // swanctl --list-sas prints each IKE SA as an unindented line "name: #id, STATE, IKEv2, ..." followed
 // by indented lines, among them "remote 'id' @ address[port]" and "local 'id' @ address[port] [vip]".
 QList<LabControl::TunnelSa> LabControl::clientSas()
 {
+    if (onDesktop())
+        return desktopTunnels();
     const std::optional<QByteArray> listing =
         run(QStringLiteral("swanctl"), {QStringLiteral("--list-sas"), QStringLiteral("--uri"),
                                         QStringLiteral("unix://") + setting("ULVEX_VICI_SOCKET")});
@@ -93,6 +131,69 @@ std::optional<LabControl::TunnelSa> LabControl::establishedSa()
             established.append(sa);
     }
     return established.size() == 1 ? std::optional(established.first()) : std::nullopt;
+}
+
+// The active connection of the client's connection, its server and the tunnel's address.
+QList<LabControl::TunnelSa> LabControl::desktopTunnels()
+{
+    using namespace NetworkManagerNames;
+    QList<TunnelSa> tunnels;
+    const QStringList active = NetworkManagerBus::objectPaths(
+        networkManagerProperty(managerPath, managerInterface, QStringLiteral("ActiveConnections")));
+    for (const QString &path : active) {
+        if (networkManagerProperty(path, activeInterface, QStringLiteral("Uuid")).toString() !=
+            NetworkManagerProfile::connectionUuid())
+            continue;
+        TunnelSa tunnel;
+        tunnel.uniqueId = path;
+        tunnel.state = networkManagerProperty(path, activeInterface, QStringLiteral("State")).toUInt() ==
+                               static_cast<quint32>(ActiveState::activated)
+                           ? QStringLiteral("ESTABLISHED")
+                           : QStringLiteral("CONNECTING");
+        const QString connection = networkManagerProperty(path, activeInterface, QStringLiteral("Connection"))
+                                       .value<QDBusObjectPath>()
+                                       .path();
+        QDBusMessage get = QDBusMessage::createMethodCall(service, connection, connectionInterface,
+                                                          QStringLiteral("GetSettings"));
+        NetworkManagerBus::Settings settings;
+        QDBusConnection::systemBus()
+                .call(get, QDBus::Block, commandBoundMs)
+                .arguments()
+                .value(0)
+                .value<QDBusArgument>() >>
+            settings;
+        NetworkManagerBus::StringMap data;
+        settings.value(QStringLiteral("vpn")).value(QStringLiteral("data")).value<QDBusArgument>() >> data;
+        tunnel.remoteAddress = data.value(QStringLiteral("address"));
+        const QString ip4 = networkManagerProperty(path, activeInterface, QStringLiteral("Ip4Config"))
+                                .value<QDBusObjectPath>()
+                                .path();
+        if (ip4.size() > 1) {
+            QList<QVariantMap> addresses;
+            networkManagerProperty(ip4, QLatin1StringView("org.freedesktop.NetworkManager.IP4Config"),
+                                   QStringLiteral("AddressData"))
+                    .value<QDBusArgument>() >>
+                addresses;
+            if (!addresses.isEmpty())
+                tunnel.virtualAddress = addresses.constFirst().value(QStringLiteral("address")).toString();
+        }
+        tunnels.append(tunnel);
+    }
+    return tunnels;
+}
+
+// A command of the lab's script: run as root, or asked through the lab's control FIFO by the lab user.
+std::optional<QByteArray> LabControl::lab(const QStringList &arguments)
+{
+    if (!onDesktop())
+        return run(setting("ULVEX_LAB_SCRIPT"), arguments);
+    const std::optional<LabControlChannel::Answer> answer =
+        LabControlChannel::run(setting("ULVEX_LAB_DIR"), arguments, commandBoundMs * 3);
+    if (!answer || answer->status != 0) {
+        qWarning("lab %s failed", qPrintable(arguments.join(QLatin1Char(' '))));
+        return std::nullopt;
+    }
+    return answer->output;
 }
 
 QString LabControl::setting(const char *name)

@@ -9,12 +9,17 @@
 #include <optional>
 
 // The VPN lab around the client under test, worked from outside the client: the sandbox backend's
-// admin listener, the client namespace's link, and what the client's IKE daemon has up, as swanctl
-// reports it. Every call waits for its command with a bound. Needs the lab's environment (lab.env and
-// ULVEX_LAB_SCRIPT), as the journeys' launcher provides it.
+// admin listener, the client's link, and the tunnel that is up. A journey on the IKE daemon runs as
+// root in the client namespace: the lab's script does the work and swanctl tells the tunnel. A
+// journey on NetworkManager runs as the unprivileged lab user on the lab's desktop: the lab's
+// control FIFO does the root work and NetworkManager tells the tunnel (its active connection of the
+// client's connection). Every call waits for its command with a bound. Needs the lab's environment
+// (lab.env and ULVEX_LAB_SCRIPT), as the journeys' launcher provides it.
 class LabControl final
 {
 public:
+    // One tunnel: on NetworkManager the unique id is the active connection's object path, and
+    // the state "ESTABLISHED" once it is activated.
     struct TunnelSa
     {
         QString uniqueId;
@@ -22,6 +27,9 @@ public:
         QString remoteAddress;
         QString virtualAddress;
     };
+
+    // The journey runs on NetworkManager, as the lab's desktop user.
+    static bool onDesktop();
 
     LabControl() = delete;
 
@@ -35,13 +43,18 @@ public:
     static bool cutClientLink();
     static bool mendClientLink();
 
-    // The client daemon's IKE SAs.
+    // The tunnels of the client's connection.
     static QList<TunnelSa> clientSas();
     // The one established SA, when there is exactly one.
     static std::optional<TunnelSa> establishedSa();
 
     static QString setting(const char *name);
 
+    // Takes the tunnel down outside the client, as the desktop's menu does (nmcli connection down).
+    static bool stopTunnelOutside();
+
 private:
+    static std::optional<QByteArray> lab(const QStringList &arguments);
     static std::optional<QByteArray> run(const QString &program, const QStringList &arguments);
+    static QList<TunnelSa> desktopTunnels();
 };

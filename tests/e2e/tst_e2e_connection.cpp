@@ -15,9 +15,12 @@
 #include "NavigationController/VelNavigationController.h"
 #include "WindowController/MainWindowController.h"
 #include "app/GlobalVPNService.h"
+#include "diagnostics/LogService.h"
 #include "resources/Localization.h"
+#include "vpn/ChosenTunnelManager.h"
 #include "vpn/ServersHelper.h"
 #include "vpn/VPNHelper.h"
+#include "vpn/networkmanager/NetworkManagerTunnel.h"
 
 #include <QAction>
 #include <QHostAddress>
@@ -39,10 +42,21 @@ std::optional<ServerModel> selectedServer()
                : std::nullopt;
 }
 
+// The user wants the tunnel up, as NetworkManager's tunnel manager keeps it.
+bool tunnelWanted()
+{
+    const VPNHelper *orchestrator = GlobalVPNService::shared().vpnHelper();
+    const auto *chosen =
+        dynamic_cast<const ChosenTunnelManager *>(orchestrator ? orchestrator->vpnManager() : nullptr);
+    const auto *tunnel = dynamic_cast<const NetworkManagerTunnel *>(chosen ? chosen->backend() : nullptr);
+    return tunnel != nullptr && tunnel->isOnDemandEnabled();
+}
+
 } // namespace
 
 // A logged-in user connects from the tray menu, switches servers from the servers screen and from the
 // tray while connected (once with an access token that has run out), and logs out while connected.
+// On NetworkManager the desktop's own tools also take the tunnel down once.
 class ConnectionJourney final : public QObject
 {
     Q_OBJECT
@@ -55,6 +69,7 @@ public:
 private Q_SLOTS:
     void initTestCase();
     void connectFromTheTray();
+    void tunnelStoppedOutsideStaysDown();
     void chooseAnotherServerWhileConnected();
     void trayServerItemWhileConnected();
     void expiredAccessTokenIsRenewedSilently();
@@ -72,6 +87,15 @@ void ConnectionJourney::initTestCase()
 {
     m_main = logIn(m_driver);
     QVERIFY2(m_main, qPrintable(m_driver.lastFailure()));
+    if (LabControl::onDesktop()) {
+        // Nothing forced: the client finds NetworkManager as on any desktop.
+        QTRY_VERIFY(LogService::instance()
+                        .logs()
+                        .filter(QStringLiteral("tunnel backend - "))
+                        .join(QString())
+                        .contains(QStringLiteral(
+                            "tunnel backend - NetworkManager: it runs and has the strongSwan plugin")));
+    }
 }
 
 void ConnectionJourney::connectFromTheTray()
@@ -87,6 +111,28 @@ void ConnectionJourney::connectFromTheTray()
         mainView()->progressView()->stateLabel()->text().contains(localized(QStringLiteral("text_secured"))));
     QCOMPARE(m_driver.window()->connectMenuItem()->text(), localized(QStringLiteral("turn_off")));
     QCOMPARE(selectedServer().value_or(ServerModel()).name, labServer);
+}
+
+// The desktop's network menu (nmcli here) takes the tunnel down: the client shows it down and keeps
+// it so, without an alert; the tray connects it again.
+void ConnectionJourney::tunnelStoppedOutsideStaysDown()
+{
+    if (!LabControl::onDesktop())
+        QSKIP("NetworkManager's connection only");
+    QVERIFY(LabControl::stopTunnelOutside());
+    QVERIFY2(m_driver.waitForTunnel(VPNManagerStatus::disconnected, tunnelBound),
+             qPrintable(m_driver.lastFailure()));
+    QTRY_VERIFY(mainView()->progressView()->stateLabel()->text().contains(
+        localized(QStringLiteral("text_unsecured"))));
+    QCOMPARE(m_driver.window()->connectMenuItem()->text(), localized(QStringLiteral("text_coonnect")));
+    QVERIFY(!tunnelWanted());
+    QVERIFY(LabControl::clientSas().isEmpty());
+    QVERIFY2(m_driver.visibleAlerts().isEmpty(),
+             qPrintable(m_driver.visibleAlerts().value(0) ? m_driver.visibleAlerts().value(0)->text()
+                                                          : QString()));
+
+    QVERIFY2(connectThroughTray(m_driver, labServer), qPrintable(m_driver.lastFailure()));
+    QVERIFY(tunnelWanted());
 }
 
 void ConnectionJourney::chooseAnotherServerWhileConnected()

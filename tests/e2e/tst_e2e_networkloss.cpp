@@ -11,7 +11,8 @@
 
 using namespace JourneySteps;
 
-// A connected user's network goes away, twice while the alert is up, once more after it was dismissed.
+// A connected user's network goes away, twice while the alert is up, once more after it was
+// dismissed; when it comes back, so does the tunnel, without a click.
 class NetworkLossJourney final : public QObject
 {
     Q_OBJECT
@@ -25,6 +26,7 @@ private Q_SLOTS:
     void initTestCase();
     void networkLostWhileConnected();
     void lostAgainAfterTheAlertWasDismissed();
+    void tunnelIsBackWithTheNetwork();
     void cleanupTestCase();
 
 private:
@@ -63,9 +65,20 @@ void NetworkLossJourney::lostAgainAfterTheAlertWasDismissed()
     QVERIFY(LabControl::mendClientLink());
     QTRY_VERIFY_WITH_TIMEOUT(m_pathUpdates.contains(QVariantList{true}), 10'000);
     QVERIFY(m_driver.visibleAlerts().isEmpty());
+    // NetworkManager took the tunnel down with the network; the client brings it back by itself, and
+    // a loss while it is coming back shows no alert (a tunnel being set up).
+    if (LabControl::onDesktop())
+        QVERIFY2(waitUntilConnectedTo(m_driver, labServer), qPrintable(m_driver.lastFailure()));
     QVERIFY(loseTheNetwork());
     QTRY_COMPARE_WITH_TIMEOUT(m_driver.visibleAlerts().size(), 1, 10'000);
     QVERIFY(dismissTheAlert());
+}
+
+void NetworkLossJourney::tunnelIsBackWithTheNetwork()
+{
+    QVERIFY(LabControl::mendClientLink());
+    QVERIFY2(waitUntilConnectedTo(m_driver, labServer), qPrintable(m_driver.lastFailure()));
+    QVERIFY(m_driver.visibleAlerts().isEmpty());
 }
 
 void NetworkLossJourney::cleanupTestCase()
@@ -79,7 +92,7 @@ bool NetworkLossJourney::loseTheNetwork()
     return LabControl::cutClientLink() &&
            m_driver.waitFor(
                QStringLiteral("the client to see its network go"),
-               [this] { return m_pathUpdates.contains(QVariantList{false}); }, 10s);
+               [this] { return m_pathUpdates.contains(QVariantList{false}); }, 20s);
 }
 
 bool NetworkLossJourney::dismissTheAlert()

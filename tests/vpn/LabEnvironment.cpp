@@ -1,8 +1,11 @@
 #include "LabEnvironment.h"
 
+#include "LabControlChannel.h"
 #include "TestSupport.h"
 
 #include <QProcess>
+
+#include <unistd.h>
 
 bool LabEnvironment::load(QString *error)
 {
@@ -31,7 +34,12 @@ QString LabEnvironment::eapPassword() const
 
 bool LabEnvironment::run(const QString &command) const
 {
-    return execute(qEnvironmentVariable("ULVEX_LAB_SCRIPT"), {command}) == 0;
+    if (geteuid() == 0) {
+        return execute(qEnvironmentVariable("ULVEX_LAB_SCRIPT"), {command}) == 0;
+    }
+    const std::optional<LabControlChannel::Answer> answer =
+        LabControlChannel::run(value(QStringLiteral("ULVEX_LAB_DIR")), {command});
+    return answer && answer->status == 0;
 }
 
 int LabEnvironment::execute(const QString &program, const QStringList &arguments, QString *output,

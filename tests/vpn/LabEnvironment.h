@@ -14,7 +14,8 @@ public:
     QString value(const QString &key) const { return m_values.value(key); }
     QString eapPassword() const;
 
-    // Runs "lab <command>" (stop-server, start-server, stop-client, start-client); true on success.
+    // Runs "lab <command>" (stop-server, start-server, stop-client, start-client, ...); true on
+    // success. A lab user's program (not root) asks through the lab's control FIFO instead.
     bool run(const QString &command) const;
 
     // Runs a program to its end (bounded); its exit code, or -1.

@@ -3,6 +3,7 @@
 #include "vpn/VPNSettings.h"
 #include "vpn/vici/VPNManager.h"
 #include "vpn/vici/ViciClient.h"
+#include "vpn/vici/ViciProfile.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -76,7 +77,8 @@ double loadConnectionTime(ViciClient &client, const VPNSettings &settings)
     certificates.erase(std::unique(certificates.begin(), certificates.end()), certificates.end());
     caCount = certificates.size();
     ViciMessage message;
-    message.setSection("ulvex-bench", *profile.connectionMessage(certificates).section("ulvex"));
+    message.setSection("ulvex-bench",
+                       *ViciProfile::connectionMessage(profile, certificates).section("ulvex"));
 
     QElapsedTimer timer;
     timer.start();

@@ -63,6 +63,7 @@ void TestOrchestratorLab::initTestCase()
     qputenv("ULVEX_API_BASE_URL", m_client.value(QStringLiteral("ULVEX_API_BASE_URL")).toUtf8());
     qputenv("ULVEX_EXTRA_CA", m_client.value(QStringLiteral("ULVEX_EXTRA_CA")).toUtf8());
     qputenv("ULVEX_VICI_SOCKET", m_lab.value(QStringLiteral("ULVEX_VICI_SOCKET")).toUtf8());
+    qputenv("ULVEX_TUNNEL_BACKEND", QByteArrayLiteral("vici"));
     clearSettings();
     UserDataManager::shared().clearSession();
     QVERIFY(signIn(m_client.value(QStringLiteral("ULVEX_LAB_ACCESS_CODE"))));

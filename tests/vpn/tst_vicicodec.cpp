@@ -1,6 +1,7 @@
 #include "vpn/VPNProfile.h"
 #include "vpn/vici/ViciCodec.h"
 #include "vpn/vici/ViciFrameReader.h"
+#include "vpn/vici/ViciProfile.h"
 
 #include <QTest>
 
@@ -92,7 +93,8 @@ void TestViciCodec::profileMessagesRoundTrip()
     profile.localIdentifier = QStringLiteral("vpn.example.org");
     profile.username = QStringLiteral("user-ä");
     profile.onDemandEnabled = true;
-    const ViciMessage message = profile.connectionMessage({QByteArray(3000, 'x'), QByteArray(10, 'y')});
+    const ViciMessage message =
+        ViciProfile::connectionMessage(profile, {QByteArray(3000, 'x'), QByteArray(10, 'y')});
 
     const auto encoded = ViciCodec::encodeMessage(message);
     QVERIFY2(encoded, qPrintable(encoded.error));
@@ -115,12 +117,12 @@ void TestViciCodec::profileMessagesRoundTrip()
     QCOMPARE(child->value("close_action"), QByteArray("start"));
 
     profile.onDemandEnabled = false;
-    const ViciMessage off = profile.connectionMessage({});
+    const ViciMessage off = ViciProfile::connectionMessage(profile, {});
     QCOMPARE(off.section("ulvex")->value("keyingtries"), QByteArray("1"));
     QCOMPARE(off.section("ulvex")->section("children")->section("ulvex")->value("close_action"),
              QByteArray("none"));
 
-    const ViciMessage secret = profile.sharedSecretMessage(QStringLiteral("pässword"));
+    const ViciMessage secret = ViciProfile::sharedSecretMessage(profile, QStringLiteral("pässword"));
     QCOMPARE(secret.value("type"), QByteArray("EAP"));
     QCOMPARE(secret.list("owners"), QList<QByteArray>({QString(QStringLiteral("user-ä")).toUtf8()}));
 }

@@ -394,6 +394,7 @@ void TestVPNHelper::failedConnectionAttemptIsLogged()
 {
     // The client's own tunnel manager, with no IKE daemon behind its socket.
     qputenv("ULVEX_VICI_SOCKET", QByteArrayLiteral("/nonexistent/charon.vici"));
+    qputenv("ULVEX_TUNNEL_BACKEND", QByteArrayLiteral("vici"));
     m_coordinator->setTunnelManagerFactory({});
     configureAndWaitForFetch();
     const ServerModel selected = *helper()->selectedServer();

@@ -5,7 +5,9 @@
 #include "storage/UserPreferences.h"
 #include "vpn/VPNManagerDelegate.h"
 #include "vpn/VPNSettings.h"
+#include "vpn/VPNStatusMapping.h"
 #include "vpn/vici/ViciClient.h"
+#include "vpn/vici/ViciProfile.h"
 
 #include <QSettings>
 #include <QSslCertificate>
@@ -130,27 +132,13 @@ void VPNManager::setDelegate(VPNManagerDelegate *delegate)
 
 void VPNManager::didReceiveNewVPNStatus()
 {
-    VPNManagerStatus status = VPNManagerStatus::connecting;
-    switch (m_connection.status()) {
-    case VPNConnectionStatus::invalid:
+    const std::optional<VPNManagerStatus> status = VPNStatusMapping::managerStatus(m_connection.status());
+    if (!status) {
         log(QStringLiteral("vpnManager is nil or vpn status is INVALID"));
         return;
-    case VPNConnectionStatus::disconnected:
-        status = VPNManagerStatus::disconnected;
-        break;
-    case VPNConnectionStatus::connected:
-        status = VPNManagerStatus::connected;
-        break;
-    case VPNConnectionStatus::disconnecting:
-        status = VPNManagerStatus::disconnecting;
-        break;
-    case VPNConnectionStatus::connecting:
-    case VPNConnectionStatus::reasserting:
-        status = VPNManagerStatus::connecting;
-        break;
     }
     if (VPNManagerDelegate *target = delegate()) {
-        target->didReceiveStatus(status);
+        target->didReceiveStatus(*status);
     }
 }
 
@@ -252,7 +240,7 @@ void VPNManager::saveToPreferences(const VPNProfile &profile, Done done)
         m_profile = profile;
     }
     const QList<QByteArray> caCertificates = trustedCaCertificates();
-    const ViciMessage message = profile.connectionMessage(caCertificates);
+    const ViciMessage message = ViciProfile::connectionMessage(profile, caCertificates);
     if (!loadedConnectionServes(profile, caCertificates)) {
         loadConnection(message, std::move(done));
         return;
@@ -279,7 +267,7 @@ bool VPNManager::loadedConnectionServes(const VPNProfile &profile,
     if (!m_loadedConnection) {
         return false;
     }
-    if (*m_loadedConnection == profile.connectionMessage(caCertificates)) {
+    if (*m_loadedConnection == ViciProfile::connectionMessage(profile, caCertificates)) {
         return true;
     }
     if (profile.onDemandEnabled) {
@@ -287,7 +275,7 @@ bool VPNManager::loadedConnectionServes(const VPNProfile &profile,
     }
     VPNProfile keptUp = profile;
     keptUp.onDemandEnabled = true;
-    return *m_loadedConnection == keptUp.connectionMessage(caCertificates);
+    return *m_loadedConnection == ViciProfile::connectionMessage(keptUp, caCertificates);
 }
 
 void VPNManager::loadConnection(const ViciMessage &message, Done done)
@@ -338,7 +326,7 @@ void VPNManager::loadSecretAndInitiate(bool logFailures)
         fail(QStringLiteral("the VPN password could not be read from the secret store"));
         return;
     }
-    m_client->call("load-shared", m_profile->sharedSecretMessage(*password),
+    m_client->call("load-shared", ViciProfile::sharedSecretMessage(*m_profile, *password),
                    [this, fail](const ViciReply &reply) {
                        if (const auto error = commandError(reply)) {
                            fail(*error);
@@ -443,7 +431,7 @@ void VPNManager::restoreProfile()
             keepUp();
             return;
         }
-        loadConnection(m_profile->connectionMessage(trustedCaCertificates()),
+        loadConnection(ViciProfile::connectionMessage(*m_profile, trustedCaCertificates()),
                        [keepUp](const std::optional<QString> &error) {
                            if (error) {
                                log(QStringLiteral("error loading VPN manager preferences - ") + *error);

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "vpn/VPNConnectionStatus.h"
+#include "vpn/VPNManagerStatus.h"
+
+#include <optional>
+
+// The one mapping from the tunnel's status on the system side to the application's status, for
+// every backend.
+namespace VPNStatusMapping {
+
+// Reasserting and every value outside the enumeration count as connecting; `invalid` (there is no
+// profile) maps to nothing: the orchestrator is not told.
+std::optional<VPNManagerStatus> managerStatus(VPNConnectionStatus status);
+
+} // namespace VPNStatusMapping

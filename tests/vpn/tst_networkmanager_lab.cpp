@@ -1,0 +1,608 @@
+#include "LabControlChannel.h"
+#include "LabEnvironment.h"
+#include "StatusRecorder.h"
+#include "diagnostics/LogService.h"
+#include "vpn/ChosenTunnelManager.h"
+#include "vpn/TunnelBackendChoice.h"
+#include "vpn/VPNSettings.h"
+#include "vpn/networkmanager/NetworkManagerBus.h"
+#include "vpn/networkmanager/NetworkManagerNames.h"
+#include "vpn/networkmanager/NetworkManagerProfile.h"
+#include "vpn/networkmanager/NetworkManagerSignalRelay.h"
+#include "vpn/networkmanager/NetworkManagerTunnel.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusObjectPath>
+#include <QDBusReply>
+#include <QHostAddress>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUdpSocket>
+
+namespace {
+
+using NetworkManagerNames::ActiveStateReason;
+
+const QString otherDomain = QStringLiteral("other.ulvex.test");
+// Nothing answers there: the server network's address that no host holds.
+const QString silentAddress = QStringLiteral("10.251.0.9");
+
+QDBusMessage callNetworkManager(const QString &path, QLatin1StringView interface, const QString &method,
+                                const QVariantList &arguments = {})
+{
+    QDBusMessage message =
+        QDBusMessage::createMethodCall(NetworkManagerNames::service, path, interface, method);
+    message.setArguments(arguments);
+    return QDBusConnection::systemBus().call(message, QDBus::Block, 20000);
+}
+
+QVariant networkManagerProperty(const QString &path, QLatin1StringView interface, const QString &name)
+{
+    const QDBusMessage reply = callNetworkManager(path, NetworkManagerNames::propertiesInterface,
+                                                  QStringLiteral("Get"), {QString(interface), name});
+    return reply.arguments().isEmpty()
+               ? QVariant()
+               : qvariant_cast<QDBusVariant>(reply.arguments().constFirst()).variant();
+}
+
+// The settings connections this user sees that carry the client's UUID or name.
+QStringList clientConnections()
+{
+    const QDBusMessage reply =
+        callNetworkManager(NetworkManagerNames::settingsPath, NetworkManagerNames::settingsInterface,
+                           QStringLiteral("ListConnections"));
+    QStringList found;
+    for (const QString &path : NetworkManagerBus::objectPaths(reply.arguments().value(0))) {
+        const QDBusMessage settingsReply =
+            callNetworkManager(path, NetworkManagerNames::connectionInterface, QStringLiteral("GetSettings"));
+        NetworkManagerBus::Settings settings;
+        settingsReply.arguments().value(0).value<QDBusArgument>() >> settings;
+        const QVariantMap connection = settings.value(QStringLiteral("connection"));
+        if (connection.value(QStringLiteral("uuid")).toString() == NetworkManagerProfile::connectionUuid() ||
+            connection.value(QStringLiteral("id")).toString() == QLatin1StringView("Ulvex VPN")) {
+            found.append(path);
+        }
+    }
+    return found;
+}
+
+NetworkManagerBus::Settings connectionSettings(const QString &path)
+{
+    NetworkManagerBus::Settings settings;
+    callNetworkManager(path, NetworkManagerNames::connectionInterface, QStringLiteral("GetSettings"))
+            .arguments()
+            .value(0)
+            .value<QDBusArgument>() >>
+        settings;
+    return settings;
+}
+
+// The active connection of the client's UUID, if any.
+QString clientActiveConnection()
+{
+    const QVariant paths =
+        networkManagerProperty(NetworkManagerNames::managerPath, NetworkManagerNames::managerInterface,
+                               QStringLiteral("ActiveConnections"));
+    for (const QString &path : NetworkManagerBus::objectPaths(paths)) {
+        if (networkManagerProperty(path, NetworkManagerNames::activeInterface, QStringLiteral("Uuid"))
+                .toString() == NetworkManagerProfile::connectionUuid()) {
+            return path;
+        }
+    }
+    return {};
+}
+
+void deleteClientConnections()
+{
+    for (const QString &path : clientConnections()) {
+        callNetworkManager(path, NetworkManagerNames::connectionInterface, QStringLiteral("Delete"));
+    }
+}
+
+// nmcli as the user runs it beside the client; the event loop goes on meanwhile, since the
+// client's own agent is asked for the password while nmcli waits.
+int runNmcli(const QStringList &arguments)
+{
+    QProcess nmcli;
+    nmcli.start(QStringLiteral("nmcli"), arguments);
+    if (!QTest::qWaitFor([&nmcli] { return nmcli.state() == QProcess::NotRunning; }, 30000)) {
+        nmcli.kill();
+        nmcli.waitForFinished();
+        return -1;
+    }
+    return nmcli.exitStatus() == QProcess::NormalExit ? nmcli.exitCode() : -1;
+}
+
+} // namespace
+
+// The NetworkManager backend against the real NetworkManager and charon-nm of the lab's desktop,
+// run as the unprivileged lab user (tests/lab/lab as-user --keyring --control), which polkit lets
+// do what an active desktop session may. Root actions (restarting NetworkManager, ending
+// charon-nm, hiding the VPN plugin) go through the lab's control FIFO.
+class TestNetworkManagerLab final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void connectBringsTunnelUpAsTheUsersOwnConnection();
+    void anotherServerRewritesTheOneConnection();
+    void disconnectTakesTunnelDown();
+    void failuresReachTheDelegate_data();
+    void failuresReachTheDelegate();
+    void agentAnswersForItsOwnConnectionOnly();
+    void tunnelStoppedOutsideStaysDown();
+    void tunnelStartedOutsideIsFollowed();
+    void tunnelOutlivesClient();
+    void droppedTunnelComesBack();
+    void networkManagerRestartIsSurvived();
+    void networkManagerNotRunningIsReported();
+    void missingPluginIsReported();
+    void polkitRefusalIsReported();
+
+private:
+    std::unique_ptr<NetworkManagerTunnel> makeTunnel();
+    VPNSettings labSettings(const QString &password, const QString &address = QString(),
+                            const QString &domain = QString()) const;
+    bool waitForStatus(VPNManagerStatus status, int timeoutMs);
+    bool connectAndWait(const VPNSettings &settings);
+    bool disconnectAndWait();
+    QString sourceAddress() const;
+    bool logContains(const QString &text) const;
+    bool isGuest() const;
+
+    LabEnvironment m_lab;
+    QTemporaryDir m_config;
+    std::unique_ptr<StatusRecorder> m_recorder;
+    std::unique_ptr<NetworkManagerTunnel> m_tunnel;
+    qsizetype m_logMark = 0;
+};
+
+void TestNetworkManagerLab::initTestCase()
+{
+    QString error;
+    if (!m_lab.load(&error)) {
+        QSKIP(qPrintable(error));
+    }
+    if (m_lab.value(QStringLiteral("ULVEX_LAB_USER")).isEmpty() ||
+        !QDBusConnection::systemBus().interface()->isServiceRegistered(NetworkManagerNames::service)) {
+        QSKIP("runs in the lab's desktop as a lab user (tests/lab/lab as-user)");
+    }
+    QVERIFY(m_config.isValid());
+    qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
+    qputenv("ULVEX_EXTRA_CA", m_lab.value(QStringLiteral("ULVEX_EXTRA_CA")).toUtf8());
+    QStandardPaths::setTestModeEnabled(true);
+    NetworkManagerBus::registerTypes();
+    deleteClientConnections();
+}
+
+void TestNetworkManagerLab::init()
+{
+    m_recorder = std::make_unique<StatusRecorder>();
+    m_logMark = LogService::instance().logs().size();
+}
+
+void TestNetworkManagerLab::cleanup()
+{
+    if (m_tunnel) {
+        disconnectAndWait();
+        m_tunnel.reset();
+    }
+}
+
+std::unique_ptr<NetworkManagerTunnel> TestNetworkManagerLab::makeTunnel()
+{
+    auto tunnel = std::make_unique<NetworkManagerTunnel>();
+    tunnel->setDelegate(m_recorder.get());
+    return tunnel;
+}
+
+VPNSettings TestNetworkManagerLab::labSettings(const QString &password, const QString &address,
+                                               const QString &domain) const
+{
+    VPNSettings settings;
+    settings.server.id = 1;
+    settings.server.name = QStringLiteral("Lab");
+    settings.server.ip = address.isEmpty() ? m_lab.value(QStringLiteral("ULVEX_LAB_SERVER_IP")) : address;
+    settings.config.ip = settings.server.ip;
+    settings.config.domain = domain.isEmpty() ? m_lab.value(QStringLiteral("ULVEX_LAB_DOMAIN")) : domain;
+    settings.config.username = m_lab.value(QStringLiteral("ULVEX_LAB_EAP_USER"));
+    settings.config.password = password;
+    return settings;
+}
+
+bool TestNetworkManagerLab::waitForStatus(VPNManagerStatus status, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired()) {
+        if (!m_recorder->statuses.isEmpty() && m_recorder->statuses.constLast() == status) {
+            return true;
+        }
+        QSignalSpy spy(m_recorder.get(), &StatusRecorder::received);
+        spy.wait(int(std::max<qint64>(1, deadline.remainingTime())));
+    }
+    return !m_recorder->statuses.isEmpty() && m_recorder->statuses.constLast() == status;
+}
+
+bool TestNetworkManagerLab::connectAndWait(const VPNSettings &settings)
+{
+    m_tunnel->connect(settings, [](const std::optional<QString> &error) {
+        qWarning("connect failed: %s", qPrintable(error.value_or(QString())));
+    });
+    return waitForStatus(VPNManagerStatus::connected, 30000);
+}
+
+bool TestNetworkManagerLab::disconnectAndWait()
+{
+    m_tunnel->disconnect();
+    return QTest::qWaitFor(
+        [this] { return m_tunnel->connectionStatus() == VPNConnectionStatus::disconnected; }, 20000);
+}
+
+QString TestNetworkManagerLab::sourceAddress() const
+{
+    QUdpSocket probe;
+    probe.connectToHost(QHostAddress(m_lab.value(QStringLiteral("ULVEX_LAB_INTERNET_IP"))), 9);
+    return probe.waitForConnected(1000) ? probe.localAddress().toString() : QString();
+}
+
+bool TestNetworkManagerLab::logContains(const QString &text) const
+{
+    const QStringList lines = LogService::instance().logs().mid(m_logMark);
+    return std::any_of(lines.cbegin(), lines.cend(),
+                       [&text](const QString &line) { return line.contains(text); });
+}
+
+bool TestNetworkManagerLab::isGuest() const
+{
+    return NetworkManagerProfile::currentUserName() != m_lab.value(QStringLiteral("ULVEX_LAB_USER"));
+}
+
+void TestNetworkManagerLab::connectBringsTunnelUpAsTheUsersOwnConnection()
+{
+    if (isGuest()) {
+        QSKIP("the lab user's case");
+    }
+    m_tunnel = makeTunnel();
+    QCOMPARE(sourceAddress(), m_lab.value(QStringLiteral("ULVEX_LAB_CLIENT_IP")));
+    QVERIFY(connectAndWait(labSettings(m_lab.eapPassword())));
+    QVERIFY(m_recorder->statuses.indexOf(VPNManagerStatus::connecting) >= 0);
+    QVERIFY(m_recorder->failures.isEmpty());
+    QVERIFY(m_tunnel->isOnDemandEnabled());
+    const QString tunnelAddress = sourceAddress();
+    QVERIFY2(QHostAddress(tunnelAddress)
+                 .isInSubnet(QHostAddress::parseSubnet(m_lab.value(QStringLiteral("ULVEX_LAB_POOL")))),
+             qPrintable(tunnelAddress));
+    QCOMPARE(
+        LabEnvironment::execute(QStringLiteral("ping"),
+                                {QStringLiteral("-c"), QStringLiteral("1"), QStringLiteral("-W"),
+                                 QStringLiteral("3"), m_lab.value(QStringLiteral("ULVEX_LAB_INTERNET_IP"))}),
+        0);
+
+    // The user's own connection, never started by itself; the password stays with the agent.
+    const QStringList connections = clientConnections();
+    QCOMPARE(connections.size(), 1);
+    const NetworkManagerBus::Settings settings = connectionSettings(connections.constFirst());
+    const QVariantMap connection = settings.value(QStringLiteral("connection"));
+    QCOMPARE(connection.value(QStringLiteral("permissions")).toStringList(),
+             QStringList{QStringLiteral("user:") + m_lab.value(QStringLiteral("ULVEX_LAB_USER")) +
+                         QLatin1Char(':')});
+    QCOMPARE(connection.value(QStringLiteral("autoconnect")).toBool(), false);
+    NetworkManagerBus::StringMap data;
+    settings.value(QStringLiteral("vpn")).value(QStringLiteral("data")).value<QDBusArgument>() >> data;
+    QCOMPARE(data.value(QStringLiteral("password-flags")), QStringLiteral("1"));
+    QCOMPARE(data.value(QStringLiteral("remote-identity")), m_lab.value(QStringLiteral("ULVEX_LAB_DOMAIN")));
+    QVERIFY(!settings.value(QStringLiteral("vpn")).contains(QStringLiteral("secrets")));
+    QVERIFY(!logContains(m_lab.eapPassword()));
+}
+
+void TestNetworkManagerLab::anotherServerRewritesTheOneConnection()
+{
+    if (isGuest()) {
+        QSKIP("the lab user's case");
+    }
+    m_tunnel = makeTunnel();
+    QVERIFY(connectAndWait(labSettings(m_lab.eapPassword())));
+    QVERIFY(disconnectAndWait());
+    const QString second = m_lab.value(QStringLiteral("ULVEX_LAB_SECOND_SERVER_IP"));
+    QVERIFY(connectAndWait(labSettings(m_lab.eapPassword(), second)));
+
+    const QStringList connections = clientConnections();
+    QCOMPARE(connections.size(), 1);
+    NetworkManagerBus::StringMap data;
+    connectionSettings(connections.constFirst())
+            .value(QStringLiteral("vpn"))
+            .value(QStringLiteral("data"))
+            .value<QDBusArgument>() >>
+        data;
+    QCOMPARE(data.value(QStringLiteral("address")), second);
+}
+
+void TestNetworkManagerLab::disconnectTakesTunnelDown()
+{
+    if (isGuest()) {
+        QSKIP("the lab user's case");
+    }
+    m_tunnel = makeTunnel();
+    QVERIFY(connectAndWait(labSettings(m_lab.eapPassword())));
+    m_recorder->statuses.clear();
+    QVERIFY(disconnectAndWait());
+    QCOMPARE(m_recorder->statuses.constFirst(), VPNManagerStatus::disconnecting);
+    QCOMPARE(m_recorder->statuses.constLast(), VPNManagerStatus::disconnected);
+    QVERIFY(!m_tunnel->isOnDemandEnabled());
+    QTRY_VERIFY(clientActiveConnection().isEmpty());
+    QCOMPARE(sourceAddress(), m_lab.value(QStringLiteral("ULVEX_LAB_CLIENT_IP")));
+}
+
+void TestNetworkManagerLab::failuresReachTheDelegate_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("domain");
+    QTest::addColumn<TunnelFailure::Kind>("kind");
+    QTest::newRow("wrong password") << QStringLiteral("not-the-password") << QString() << QString()
+                                    << TunnelFailure::Kind::authenticationFailed;
+    QTest::newRow("certificate for another name")
+        << QString() << QString() << otherDomain << TunnelFailure::Kind::certificateRejected;
+    QTest::newRow("server unreachable")
+        << QString() << silentAddress << QString() << TunnelFailure::Kind::serverUnreachable;
+}
+
+void TestNetworkManagerLab::failuresReachTheDelegate()
+{
+    if (isGuest()) {
+        QSKIP("the lab user's case");
+    }
+    QFETCH(QString, password);
+    QFETCH(QString, address);
+    QFETCH(QString, domain);
+    QFETCH(TunnelFailure::Kind, kind);
+    m_tunnel = makeTunnel();
+    m_tunnel->connect(labSettings(password.isEmpty() ? m_lab.eapPassword() : password, address, domain),
+                      [](const std::optional<QString> &) {});
+    QVERIFY(waitForStatus(VPNManagerStatus::connecting, 10000));
+    const int bound =
+        int(std::chrono::milliseconds(NetworkManagerProfile::activationTimeout).count()) + 15000;
+    QTRY_COMPARE_WITH_TIMEOUT(m_recorder->failures.size(), 1, bound);
+    QCOMPARE(TunnelFailure::kindName(m_recorder->failures.constFirst().kind), TunnelFailure::kindName(kind));
+    QVERIFY(waitForStatus(VPNManagerStatus::disconnected, 5000));
+    QVERIFY(!m_recorder->statuses.contains(VPNManagerStatus::connected));
+    // A failed attempt is not kept up.
+    QVERIFY(!m_tunnel->isOnDemandEnabled());
+    QVERIFY(logContains(QStringLiteral("error starting VPN tunnel - ")));
+}
+
+// NetworkManager asks the agent for another connection of the same user, and someone other than
+// NetworkManager asks for the client's own: neither gets the password.
+void TestNetworkManagerLab::agentAnswersForItsOwnConnectionOnly()
+{
+    if (isGuest()) {
+        QSKIP("the lab user's case");
+    }
+    m_tunnel = makeTunnel();
+    QVERIFY(connectAndWait(labSettings(m_lab.eapPassword())));
+    QVERIFY(disconnectAndWait());
+
+    NetworkManagerBus::Settings other = connectionSettings(clientConnections().constFirst());
+    other[QStringLiteral("connection")][QStringLiteral("uuid")] =
+        QStringLiteral("0b5e1c6a-7d1f-4a2e-9c3b-5e8f0a1d2c4b");
+    other[QStringLiteral("connection")][QStringLiteral("id")] = QStringLiteral("another VPN");
+    NetworkManagerBus::StringMap data;
+    other[QStringLiteral("vpn")][QStringLiteral("data")].value<QDBusArgument>() >> data;
+    other[QStringLiteral("vpn")][QStringLiteral("data")] = QVariant::fromValue(data);
+    const QDBusMessage added = callNetworkManager(
+        NetworkManagerNames::settingsPath, NetworkManagerNames::settingsInterface,
+        QStringLiteral("AddConnection2"), {QVariant::fromValue(other), quint32(0x2), QVariantMap()});
+    QVERIFY2(added.type() == QDBusMessage::ReplyMessage, qPrintable(added.errorMessage()));
+    const QString otherPath = added.arguments().value(0).value<QDBusObjectPath>().path();
+    const auto removeOther = qScopeGuard([otherPath] {
+        callNetworkManager(otherPath, NetworkManagerNames::connectionInterface, QStringLiteral("Delete"));
+    });
+
+    const QString owner =
+        QDBusConnection::systemBus().interface()->serviceOwner(NetworkManagerNames::service);
+    const QDBusObjectPath none{QStringLiteral("/")};
+    const QDBusMessage activated =
+        callNetworkManager(NetworkManagerNames::managerPath, NetworkManagerNames::managerInterface,
+                           QStringLiteral("ActivateConnection"),
+                           {QVariant::fromValue(QDBusObjectPath(otherPath)), QVariant::fromValue(none),
+                            QVariant::fromValue(none)});
+    QVERIFY2(activated.type() == QDBusMessage::ReplyMessage, qPrintable(activated.errorMessage()));
+    const QString activePath = activated.arguments().value(0).value<QDBusObjectPath>().path();
+    NetworkManagerSignalRelay relay(owner, activePath, NetworkManagerNames::activeInterface, nullptr);
+    QSignalSpy states(&relay, &NetworkManagerSignalRelay::StateChanged);
+    QTRY_VERIFY_WITH_TIMEOUT(std::any_of(states.cbegin(), states.cend(),
+                                         [](const QVariantList &change) {
+                                             return change.value(0).toUInt() ==
+                                                    static_cast<quint32>(
+                                                        NetworkManagerNames::ActiveState::deactivated);
+                                         }),
+                             20000);
+    QCOMPARE(states.constLast().value(1).toUInt(), static_cast<quint32>(ActiveStateReason::noSecrets));
+
+    // Root of the desktop is not NetworkManager either, though the bus lets it call any agent.
+    const std::optional<LabControlChannel::Answer> asked =
+        LabControlChannel::run(m_lab.value(QStringLiteral("ULVEX_LAB_DIR")),
+                               {QStringLiteral("ask-agent"), QDBusConnection::systemBus().baseService(),
+                                NetworkManagerProfile::connectionUuid()});
+    QVERIFY(asked);
+    QVERIFY(asked->status != 0);
+    QVERIFY2(asked->output.contains("org.freedesktop.NetworkManager.SecretAgent.PermissionDenied"),
+             asked->output.constData());
+    QVERIFY(!asked->output.contains(m_lab.eapPassword().toUtf8()));
+    QVERIFY(logContains(
+        QStringLiteral("the VPN secret agent refused a request - it did not come from NetworkManager")));
+
+    // Nor is another program of the same user; the bus itself turns it away.
+    QDBusMessage ask = QDBusMessage::createMethodCall(
+        QDBusConnection::systemBus().baseService(), NetworkManagerNames::secretAgentPath,
+        NetworkManagerNames::secretAgentInterface, QStringLiteral("GetSecrets"));
+    ask.setArguments({QVariant::fromValue(connectionSettings(clientConnections().constFirst())),
+                      QVariant::fromValue(QDBusObjectPath(clientConnections().constFirst())),
+                      QStringLiteral("vpn"), QStringList(), quint32(0)});
+    QDBusConnection other2 =
+        QDBusConnection::connectToBus(QDBusConnection::SystemBus, QStringLiteral("asker"));
+    const auto closeOther = qScopeGuard([] { QDBusConnection::disconnectFromBus(QStringLiteral("asker")); });
+    const QDBusMessage answer = other2.call(ask, QDBus::BlockWithGui, 10000);
+    QCOMPARE(answer.type(), QDBusMessage::ErrorMessage);
+    QVERIFY(!answer.errorMessage().contains(m_lab.eapPassword()));
+}
+
+void TestNetworkManagerLab::tunnelStoppedOutsideStaysDown()
+{
+    if (isGuest()) {
+        QSKIP("the lab user's case");
+    }
+    m_tunnel = makeTunnel();
+    QVERIFY(connectAndWait(labSettings(m_lab.eapPassword())));
+    QCOMPARE(runNmcli({QStringLiteral("connection"), QStringLiteral("down"),
+                       NetworkManagerProfile::connectionUuid()}),
+             0);
+    QVERIFY(waitForStatus(VPNManagerStatus::disconnected, 10000));
+    QVERIFY(!m_tunnel->isOnDemandEnabled());
+    QVERIFY(m_recorder->failures.isEmpty());
+    QVERIFY(logContains(QStringLiteral("the VPN tunnel was stopped outside the client")));
+}
+
+void TestNetworkManagerLab::tunnelStartedOutsideIsFollowed()
+{
+    if (isGuest()) {
+        QSKIP("the lab user's case");
+    }
+    m_tunnel = makeTunnel();
+    QVERIFY(connectAndWait(labSettings(m_lab.eapPassword())));
+    QVERIFY(disconnectAndWait());
+    m_recorder->statuses.clear();
+    // nmcli has no password to give: the client's agent answers.
+    QCOMPARE(runNmcli({QStringLiteral("connection"), QStringLiteral("up"),
+                       NetworkManagerProfile::connectionUuid()}),
+             0);
+    QVERIFY(waitForStatus(VPNManagerStatus::connected, 20000));
+    QVERIFY(m_tunnel->isOnDemandEnabled());
+}
+
+void TestNetworkManagerLab::tunnelOutlivesClient()
+{
+    if (isGuest()) {
+        QSKIP("the lab user's case");
+    }
+    m_tunnel = makeTunnel();
+    QVERIFY(connectAndWait(labSettings(m_lab.eapPassword())));
+    const QString active = clientActiveConnection();
+    m_tunnel.reset();
+    QCOMPARE(clientActiveConnection(), active);
+
+    m_recorder->statuses.clear();
+    m_tunnel = makeTunnel();
+    QVERIFY(waitForStatus(VPNManagerStatus::connected, 10000));
+    QVERIFY(!m_recorder->statuses.contains(VPNManagerStatus::connecting));
+    QVERIFY(m_tunnel->isOnDemandEnabled());
+}
+
+void TestNetworkManagerLab::droppedTunnelComesBack()
+{
+    if (isGuest()) {
+        QSKIP("the lab user's case");
+    }
+    m_tunnel = makeTunnel();
+    QVERIFY(connectAndWait(labSettings(m_lab.eapPassword())));
+    m_recorder->statuses.clear();
+    QVERIFY(m_lab.run(QStringLiteral("kill-charon-nm")));
+    QTRY_VERIFY_WITH_TIMEOUT(!m_recorder->statuses.isEmpty(), 20000);
+    QVERIFY(waitForStatus(VPNManagerStatus::connected, 30000));
+    QVERIFY(m_recorder->failures.isEmpty());
+    QVERIFY(logContains(QStringLiteral("bringing the VPN tunnel up again")));
+}
+
+void TestNetworkManagerLab::networkManagerRestartIsSurvived()
+{
+    if (isGuest()) {
+        QSKIP("the lab user's case");
+    }
+    m_tunnel = makeTunnel();
+    QVERIFY(connectAndWait(labSettings(m_lab.eapPassword())));
+    m_recorder->statuses.clear();
+    QVERIFY(m_lab.run(QStringLiteral("restart-nm")));
+    QVERIFY(waitForStatus(VPNManagerStatus::connected, 60000));
+    QVERIFY(m_recorder->statuses.contains(VPNManagerStatus::disconnected));
+    QVERIFY(logContains(QStringLiteral("lost the connection to NetworkManager - ")));
+    QVERIFY(m_recorder->failures.isEmpty());
+}
+
+void TestNetworkManagerLab::networkManagerNotRunningIsReported()
+{
+    if (isGuest()) {
+        QSKIP("the lab user's case");
+    }
+    QVERIFY(m_lab.run(QStringLiteral("stop-nm")));
+    const auto restart = qScopeGuard([this] { QVERIFY(m_lab.run(QStringLiteral("start-nm"))); });
+    m_tunnel = makeTunnel();
+    std::optional<QString> completed;
+    m_tunnel->connect(labSettings(m_lab.eapPassword()), [&completed](const std::optional<QString> &error) {
+        completed = error.value_or(QString());
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(completed.has_value(), 10000);
+    QCOMPARE(m_recorder->failures.size(), 1);
+    QCOMPARE(m_recorder->failures.constFirst().kind, TunnelFailure::Kind::serviceUnavailable);
+    QCOMPARE(m_tunnel->connectionStatus(), std::optional(VPNConnectionStatus::disconnected));
+    m_tunnel.reset();
+}
+
+// A desktop without network-manager-strongswan: the backend says what is missing, and so does the
+// choice of backend (the desktop has no IKE daemon socket either).
+void TestNetworkManagerLab::missingPluginIsReported()
+{
+    if (isGuest()) {
+        QSKIP("the lab user's case");
+    }
+    QVERIFY(m_lab.run(QStringLiteral("hide-vpn-plugin")));
+    const auto restore = qScopeGuard([this] { QVERIFY(m_lab.run(QStringLiteral("show-vpn-plugin"))); });
+    m_tunnel = makeTunnel();
+    m_tunnel->connect(labSettings(m_lab.eapPassword()), [](const std::optional<QString> &) {});
+    QTRY_COMPARE_WITH_TIMEOUT(m_recorder->failures.size(), 1, 20000);
+    QCOMPARE(m_recorder->failures.constFirst().kind, TunnelFailure::Kind::backendMissing);
+    QVERIFY(QTest::qWaitFor(
+        [this] { return m_tunnel->connectionStatus() == VPNConnectionStatus::disconnected; }));
+    m_tunnel.reset();
+
+    StatusRecorder recorder;
+    ChosenTunnelManager chosen;
+    chosen.setDelegate(&recorder);
+    QTRY_VERIFY_WITH_TIMEOUT(TunnelBackendChoice::shared().decision().has_value(), 10000);
+    QCOMPARE(TunnelBackendChoice::shared().decision()->backend, TunnelBackendChoice::Backend::none);
+    chosen.connect(labSettings(m_lab.eapPassword()), [](const std::optional<QString> &) {});
+    QCOMPARE(recorder.failures.size(), 1);
+    QCOMPARE(recorder.failures.constFirst().kind, TunnelFailure::Kind::backendMissing);
+    QVERIFY(logContains(
+        QStringLiteral("tunnel backend - none: NetworkManager runs without the strongSwan plugin")));
+}
+
+// Run as the lab's guest, whom polkit does not let manage connections (a user outside an active
+// desktop session).
+void TestNetworkManagerLab::polkitRefusalIsReported()
+{
+    if (!isGuest()) {
+        QSKIP("runs as the lab's guest user");
+    }
+    m_tunnel = makeTunnel();
+    std::optional<QString> completed;
+    m_tunnel->connect(labSettings(m_lab.eapPassword()), [&completed](const std::optional<QString> &error) {
+        completed = error.value_or(QString());
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(completed.has_value(), 20000);
+    QCOMPARE(m_recorder->failures.size(), 1);
+    QCOMPARE(m_recorder->failures.constFirst().kind, TunnelFailure::Kind::accessDenied);
+    QVERIFY(clientConnections().isEmpty());
+    QVERIFY(!m_recorder->statuses.contains(VPNManagerStatus::connecting));
+}
+
+QTEST_GUILESS_MAIN(TestNetworkManagerLab)
+#include "tst_networkmanager_lab.moc"
