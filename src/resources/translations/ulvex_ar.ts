@@ -79,6 +79,10 @@
         <source>Are you sure you want to log out?</source>
         <translation>هل أنت متأكد من أنك تريد تسجيل الخروج؟</translation>
     </message>
+    <message id="alert_server_list_unavailable">
+        <source>The server list could not be loaded. Trying again…</source>
+        <translation>تعذّر تحميل قائمة الخوادم. تجري المحاولة مجددًا…</translation>
+    </message>
     <message id="alert_tunnel_access_denied">
         <source>This user may not manage VPN connections on this computer.</source>
         <translation>لا يُسمح لهذا المستخدم بإدارة اتصالات VPN على هذا الحاسوب.</translation>

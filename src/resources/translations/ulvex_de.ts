@@ -79,6 +79,10 @@
         <source>Are you sure you want to log out?</source>
         <translation>Möchten Sie sich wirklich abmelden?</translation>
     </message>
+    <message id="alert_server_list_unavailable">
+        <source>The server list could not be loaded. Trying again…</source>
+        <translation>Die Serverliste konnte nicht geladen werden. Neuer Versuch läuft…</translation>
+    </message>
     <message id="alert_tunnel_access_denied">
         <source>This user may not manage VPN connections on this computer.</source>
         <translation>Dieser Benutzer darf auf diesem Computer keine VPN-Verbindungen verwalten.</translation>

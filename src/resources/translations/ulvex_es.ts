@@ -79,6 +79,10 @@
         <source>Are you sure you want to log out?</source>
         <translation>¿Seguro que quiere cerrar sesión?</translation>
     </message>
+    <message id="alert_server_list_unavailable">
+        <source>The server list could not be loaded. Trying again…</source>
+        <translation>No se pudo cargar la lista de servidores. Reintentando…</translation>
+    </message>
     <message id="alert_tunnel_access_denied">
         <source>This user may not manage VPN connections on this computer.</source>
         <translation>Este usuario no puede administrar conexiones VPN en este equipo.</translation>

@@ -79,6 +79,10 @@
         <source>Are you sure you want to log out?</source>
         <translation>آیا مطمئن هستید که می‌خواهید از حساب خارج شوید؟</translation>
     </message>
+    <message id="alert_server_list_unavailable">
+        <source>The server list could not be loaded. Trying again…</source>
+        <translation>فهرست سرورها بارگیری نشد. دوباره تلاش می‌کنیم…</translation>
+    </message>
     <message id="alert_tunnel_access_denied">
         <source>This user may not manage VPN connections on this computer.</source>
         <translation>این کاربر اجازهٔ مدیریت اتصال‌های VPN را در این رایانه ندارد.</translation>

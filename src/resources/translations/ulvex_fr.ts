@@ -79,6 +79,10 @@
         <source>Are you sure you want to log out?</source>
         <translation>Voulez-vous vraiment vous déconnecter ?</translation>
     </message>
+    <message id="alert_server_list_unavailable">
+        <source>The server list could not be loaded. Trying again…</source>
+        <translation>Impossible de charger la liste des serveurs. Nouvelle tentative…</translation>
+    </message>
     <message id="alert_tunnel_access_denied">
         <source>This user may not manage VPN connections on this computer.</source>
         <translation>Cet utilisateur n'est pas autorisé à gérer les connexions VPN sur cet ordinateur.</translation>

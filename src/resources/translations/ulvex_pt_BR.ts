@@ -79,6 +79,10 @@
         <source>Are you sure you want to log out?</source>
         <translation>Tem certeza de que deseja sair da conta?</translation>
     </message>
+    <message id="alert_server_list_unavailable">
+        <source>The server list could not be loaded. Trying again…</source>
+        <translation>Não foi possível carregar a lista de servidores. Tentando novamente…</translation>
+    </message>
     <message id="alert_tunnel_access_denied">
         <source>This user may not manage VPN connections on this computer.</source>
         <translation>Este usuário não tem permissão para gerenciar conexões VPN neste computador.</translation>

@@ -79,6 +79,10 @@
         <source>Are you sure you want to log out?</source>
         <translation>Вы действительно хотите выйти из аккаунта?</translation>
     </message>
+    <message id="alert_server_list_unavailable">
+        <source>The server list could not be loaded. Trying again…</source>
+        <translation>Не удалось загрузить список серверов. Пробуем снова…</translation>
+    </message>
     <message id="alert_tunnel_access_denied">
         <source>This user may not manage VPN connections on this computer.</source>
         <translation>Этому пользователю не разрешено управлять VPN-подключениями на этом компьютере.</translation>

@@ -79,6 +79,10 @@
         <source>Are you sure you want to log out?</source>
         <translation>Oturumu kapatmak istediğinizden emin misiniz?</translation>
     </message>
+    <message id="alert_server_list_unavailable">
+        <source>The server list could not be loaded. Trying again…</source>
+        <translation>Sunucu listesi yüklenemedi. Yeniden deneniyor…</translation>
+    </message>
     <message id="alert_tunnel_access_denied">
         <source>This user may not manage VPN connections on this computer.</source>
         <translation>Bu kullanıcı bu bilgisayarda VPN bağlantılarını yönetemez.</translation>

@@ -79,6 +79,10 @@
         <source>Are you sure you want to log out?</source>
         <translation>Ви дійсно хочете вийти з облікового запису?</translation>
     </message>
+    <message id="alert_server_list_unavailable">
+        <source>The server list could not be loaded. Trying again…</source>
+        <translation>Не вдалося завантажити список серверів. Пробуємо знову…</translation>
+    </message>
     <message id="alert_tunnel_access_denied">
         <source>This user may not manage VPN connections on this computer.</source>
         <translation>Цьому користувачеві не дозволено керувати VPN-з’єднаннями на цьому комп’ютері.</translation>

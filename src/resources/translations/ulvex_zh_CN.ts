@@ -79,6 +79,10 @@
         <source>Are you sure you want to log out?</source>
         <translation>确定要退出登录吗？</translation>
     </message>
+    <message id="alert_server_list_unavailable">
+        <source>The server list could not be loaded. Trying again…</source>
+        <translation>无法加载服务器列表。正在重试…</translation>
+    </message>
     <message id="alert_tunnel_access_denied">
         <source>This user may not manage VPN connections on this computer.</source>
         <translation>此用户无权管理这台电脑上的 VPN 连接。</translation>
