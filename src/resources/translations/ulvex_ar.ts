@@ -83,6 +83,14 @@
         <source>The server list could not be loaded. Trying again…</source>
         <translation>تعذّر تحميل قائمة الخوادم. تجري المحاولة مجددًا…</translation>
     </message>
+    <message id="alert_service_certificate_refused">
+        <source>The service's certificate was refused, so nothing was sent. Someone may be intercepting the connection.</source>
+        <translation>رُفضت شهادة الخدمة، لذا لم يُرسَل شيء. ربما يعترض أحدهم الاتصال.</translation>
+    </message>
+    <message id="alert_service_failing">
+        <source>The service is having trouble. Please try again later.</source>
+        <translation>تواجه الخدمة مشكلة. يُرجى المحاولة لاحقًا.</translation>
+    </message>
     <message id="alert_tunnel_access_denied">
         <source>This user may not manage VPN connections on this computer.</source>
         <translation>لا يُسمح لهذا المستخدم بإدارة اتصالات VPN على هذا الحاسوب.</translation>
@@ -226,6 +234,10 @@
     <message id="text_autorun_failed">
         <source>Launch at login could not be changed: the autostart entry in %1 could not be written.</source>
         <translation>تعذّر تغيير التشغيل عند تسجيل الدخول: تعذّرت كتابة مدخل التشغيل التلقائي في %1.</translation>
+    </message>
+    <message id="text_code_control_characters">
+        <source>The code contains characters that cannot be part of it. Please type it again.</source>
+        <translation>يحتوي الرمز على محارف لا يمكن أن تكون جزءًا منه. يُرجى كتابته مجددًا.</translation>
     </message>
     <message id="text_connection_type">
         <source>Connection type</source>

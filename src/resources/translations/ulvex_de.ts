@@ -83,6 +83,14 @@
         <source>The server list could not be loaded. Trying again…</source>
         <translation>Die Serverliste konnte nicht geladen werden. Neuer Versuch läuft…</translation>
     </message>
+    <message id="alert_service_certificate_refused">
+        <source>The service's certificate was refused, so nothing was sent. Someone may be intercepting the connection.</source>
+        <translation>Das Zertifikat des Dienstes wurde abgelehnt, daher wurde nichts gesendet. Möglicherweise wird die Verbindung abgefangen.</translation>
+    </message>
+    <message id="alert_service_failing">
+        <source>The service is having trouble. Please try again later.</source>
+        <translation>Der Dienst hat gerade Probleme. Bitte versuchen Sie es später erneut.</translation>
+    </message>
     <message id="alert_tunnel_access_denied">
         <source>This user may not manage VPN connections on this computer.</source>
         <translation>Dieser Benutzer darf auf diesem Computer keine VPN-Verbindungen verwalten.</translation>
@@ -226,6 +234,10 @@
     <message id="text_autorun_failed">
         <source>Launch at login could not be changed: the autostart entry in %1 could not be written.</source>
         <translation>Der Autostart konnte nicht geändert werden: Der Autostart-Eintrag in %1 ließ sich nicht schreiben.</translation>
+    </message>
+    <message id="text_code_control_characters">
+        <source>The code contains characters that cannot be part of it. Please type it again.</source>
+        <translation>Der Code enthält Zeichen, die nicht dazugehören können. Bitte geben Sie ihn erneut ein.</translation>
     </message>
     <message id="text_connection_type">
         <source>Connection type</source>

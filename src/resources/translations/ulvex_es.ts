@@ -83,6 +83,14 @@
         <source>The server list could not be loaded. Trying again…</source>
         <translation>No se pudo cargar la lista de servidores. Reintentando…</translation>
     </message>
+    <message id="alert_service_certificate_refused">
+        <source>The service's certificate was refused, so nothing was sent. Someone may be intercepting the connection.</source>
+        <translation>Se rechazó el certificado del servicio, así que no se envió nada. Es posible que alguien esté interceptando la conexión.</translation>
+    </message>
+    <message id="alert_service_failing">
+        <source>The service is having trouble. Please try again later.</source>
+        <translation>El servicio tiene problemas. Inténtalo de nuevo más tarde.</translation>
+    </message>
     <message id="alert_tunnel_access_denied">
         <source>This user may not manage VPN connections on this computer.</source>
         <translation>Este usuario no puede administrar conexiones VPN en este equipo.</translation>
@@ -226,6 +234,10 @@
     <message id="text_autorun_failed">
         <source>Launch at login could not be changed: the autostart entry in %1 could not be written.</source>
         <translation>No se pudo cambiar el inicio al abrir sesión: no se pudo escribir la entrada de inicio automático en %1.</translation>
+    </message>
+    <message id="text_code_control_characters">
+        <source>The code contains characters that cannot be part of it. Please type it again.</source>
+        <translation>El código contiene caracteres que no pueden formar parte de él. Escríbelo de nuevo.</translation>
     </message>
     <message id="text_connection_type">
         <source>Connection type</source>

@@ -83,6 +83,14 @@
         <source>The server list could not be loaded. Trying again…</source>
         <translation>فهرست سرورها بارگیری نشد. دوباره تلاش می‌کنیم…</translation>
     </message>
+    <message id="alert_service_certificate_refused">
+        <source>The service's certificate was refused, so nothing was sent. Someone may be intercepting the connection.</source>
+        <translation>گواهی سرویس رد شد، بنابراین چیزی ارسال نشد. ممکن است کسی اتصال را شنود کند.</translation>
+    </message>
+    <message id="alert_service_failing">
+        <source>The service is having trouble. Please try again later.</source>
+        <translation>سرویس با مشکل روبه‌رو است. لطفاً بعداً دوباره امتحان کنید.</translation>
+    </message>
     <message id="alert_tunnel_access_denied">
         <source>This user may not manage VPN connections on this computer.</source>
         <translation>این کاربر اجازهٔ مدیریت اتصال‌های VPN را در این رایانه ندارد.</translation>
@@ -226,6 +234,10 @@
     <message id="text_autorun_failed">
         <source>Launch at login could not be changed: the autostart entry in %1 could not be written.</source>
         <translation>اجرا هنگام ورود تغییر نکرد: ورودی اجرای خودکار در %1 نوشته نشد.</translation>
+    </message>
+    <message id="text_code_control_characters">
+        <source>The code contains characters that cannot be part of it. Please type it again.</source>
+        <translation>کد شامل نویسه‌هایی است که نمی‌توانند بخشی از آن باشند. لطفاً دوباره آن را وارد کنید.</translation>
     </message>
     <message id="text_connection_type">
         <source>Connection type</source>

@@ -83,6 +83,14 @@
         <source>The server list could not be loaded. Trying again…</source>
         <translation>Impossible de charger la liste des serveurs. Nouvelle tentative…</translation>
     </message>
+    <message id="alert_service_certificate_refused">
+        <source>The service's certificate was refused, so nothing was sent. Someone may be intercepting the connection.</source>
+        <translation>Le certificat du service a été refusé, rien n'a donc été envoyé. Quelqu'un intercepte peut-être la connexion.</translation>
+    </message>
+    <message id="alert_service_failing">
+        <source>The service is having trouble. Please try again later.</source>
+        <translation>Le service rencontre un problème. Veuillez réessayer plus tard.</translation>
+    </message>
     <message id="alert_tunnel_access_denied">
         <source>This user may not manage VPN connections on this computer.</source>
         <translation>Cet utilisateur n'est pas autorisé à gérer les connexions VPN sur cet ordinateur.</translation>
@@ -226,6 +234,10 @@
     <message id="text_autorun_failed">
         <source>Launch at login could not be changed: the autostart entry in %1 could not be written.</source>
         <translation>L'ouverture à la connexion n'a pas pu être modifiée : l'entrée de démarrage automatique dans %1 n'a pas pu être écrite.</translation>
+    </message>
+    <message id="text_code_control_characters">
+        <source>The code contains characters that cannot be part of it. Please type it again.</source>
+        <translation>Le code contient des caractères qui ne peuvent pas en faire partie. Veuillez le saisir à nouveau.</translation>
     </message>
     <message id="text_connection_type">
         <source>Connection type</source>

@@ -83,6 +83,14 @@
         <source>The server list could not be loaded. Trying again…</source>
         <translation>Não foi possível carregar a lista de servidores. Tentando novamente…</translation>
     </message>
+    <message id="alert_service_certificate_refused">
+        <source>The service's certificate was refused, so nothing was sent. Someone may be intercepting the connection.</source>
+        <translation>O certificado do serviço foi recusado, então nada foi enviado. Alguém pode estar interceptando a conexão.</translation>
+    </message>
+    <message id="alert_service_failing">
+        <source>The service is having trouble. Please try again later.</source>
+        <translation>O serviço está com problemas. Tente novamente mais tarde.</translation>
+    </message>
     <message id="alert_tunnel_access_denied">
         <source>This user may not manage VPN connections on this computer.</source>
         <translation>Este usuário não tem permissão para gerenciar conexões VPN neste computador.</translation>
@@ -226,6 +234,10 @@
     <message id="text_autorun_failed">
         <source>Launch at login could not be changed: the autostart entry in %1 could not be written.</source>
         <translation>Não foi possível alterar a abertura ao fazer login: a entrada de inicialização automática em %1 não pôde ser gravada.</translation>
+    </message>
+    <message id="text_code_control_characters">
+        <source>The code contains characters that cannot be part of it. Please type it again.</source>
+        <translation>O código contém caracteres que não podem fazer parte dele. Digite-o novamente.</translation>
     </message>
     <message id="text_connection_type">
         <source>Connection type</source>

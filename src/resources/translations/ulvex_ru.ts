@@ -83,6 +83,14 @@
         <source>The server list could not be loaded. Trying again…</source>
         <translation>Не удалось загрузить список серверов. Пробуем снова…</translation>
     </message>
+    <message id="alert_service_certificate_refused">
+        <source>The service's certificate was refused, so nothing was sent. Someone may be intercepting the connection.</source>
+        <translation>Сертификат сервиса отклонён, поэтому ничего не отправлено. Возможно, соединение перехватывают.</translation>
+    </message>
+    <message id="alert_service_failing">
+        <source>The service is having trouble. Please try again later.</source>
+        <translation>В работе сервиса сбой. Повторите попытку позже.</translation>
+    </message>
     <message id="alert_tunnel_access_denied">
         <source>This user may not manage VPN connections on this computer.</source>
         <translation>Этому пользователю не разрешено управлять VPN-подключениями на этом компьютере.</translation>
@@ -226,6 +234,10 @@
     <message id="text_autorun_failed">
         <source>Launch at login could not be changed: the autostart entry in %1 could not be written.</source>
         <translation>Не удалось изменить автозапуск: не удалось записать файл автозапуска в %1.</translation>
+    </message>
+    <message id="text_code_control_characters">
+        <source>The code contains characters that cannot be part of it. Please type it again.</source>
+        <translation>Код содержит недопустимые символы. Введите его заново.</translation>
     </message>
     <message id="text_connection_type">
         <source>Connection type</source>

@@ -83,6 +83,14 @@
         <source>The server list could not be loaded. Trying again…</source>
         <translation>Sunucu listesi yüklenemedi. Yeniden deneniyor…</translation>
     </message>
+    <message id="alert_service_certificate_refused">
+        <source>The service's certificate was refused, so nothing was sent. Someone may be intercepting the connection.</source>
+        <translation>Hizmetin sertifikası reddedildi, bu yüzden hiçbir şey gönderilmedi. Bağlantı birileri tarafından dinleniyor olabilir.</translation>
+    </message>
+    <message id="alert_service_failing">
+        <source>The service is having trouble. Please try again later.</source>
+        <translation>Hizmette bir sorun var. Lütfen daha sonra yeniden deneyin.</translation>
+    </message>
     <message id="alert_tunnel_access_denied">
         <source>This user may not manage VPN connections on this computer.</source>
         <translation>Bu kullanıcı bu bilgisayarda VPN bağlantılarını yönetemez.</translation>
@@ -226,6 +234,10 @@
     <message id="text_autorun_failed">
         <source>Launch at login could not be changed: the autostart entry in %1 could not be written.</source>
         <translation>Oturum açılınca başlatma ayarı değiştirilemedi: %1 içindeki otomatik başlatma girdisi yazılamadı.</translation>
+    </message>
+    <message id="text_code_control_characters">
+        <source>The code contains characters that cannot be part of it. Please type it again.</source>
+        <translation>Kod, içinde bulunamayacak karakterler içeriyor. Lütfen yeniden yazın.</translation>
     </message>
     <message id="text_connection_type">
         <source>Connection type</source>

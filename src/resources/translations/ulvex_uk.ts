@@ -83,6 +83,14 @@
         <source>The server list could not be loaded. Trying again…</source>
         <translation>Не вдалося завантажити список серверів. Пробуємо знову…</translation>
     </message>
+    <message id="alert_service_certificate_refused">
+        <source>The service's certificate was refused, so nothing was sent. Someone may be intercepting the connection.</source>
+        <translation>Сертифікат сервісу відхилено, тому нічого не надіслано. Можливо, з'єднання перехоплюють.</translation>
+    </message>
+    <message id="alert_service_failing">
+        <source>The service is having trouble. Please try again later.</source>
+        <translation>У роботі сервісу збій. Спробуйте пізніше.</translation>
+    </message>
     <message id="alert_tunnel_access_denied">
         <source>This user may not manage VPN connections on this computer.</source>
         <translation>Цьому користувачеві не дозволено керувати VPN-з’єднаннями на цьому комп’ютері.</translation>
@@ -226,6 +234,10 @@
     <message id="text_autorun_failed">
         <source>Launch at login could not be changed: the autostart entry in %1 could not be written.</source>
         <translation>Не вдалося змінити автозапуск: не вдалося записати файл автозапуску в %1.</translation>
+    </message>
+    <message id="text_code_control_characters">
+        <source>The code contains characters that cannot be part of it. Please type it again.</source>
+        <translation>Код містить неприпустимі символи. Введіть його знову.</translation>
     </message>
     <message id="text_connection_type">
         <source>Connection type</source>

@@ -83,6 +83,14 @@
         <source>The server list could not be loaded. Trying again…</source>
         <translation>无法加载服务器列表。正在重试…</translation>
     </message>
+    <message id="alert_service_certificate_refused">
+        <source>The service's certificate was refused, so nothing was sent. Someone may be intercepting the connection.</source>
+        <translation>服务的证书被拒绝，因此未发送任何内容。连接可能遭到拦截。</translation>
+    </message>
+    <message id="alert_service_failing">
+        <source>The service is having trouble. Please try again later.</source>
+        <translation>服务出现问题，请稍后再试。</translation>
+    </message>
     <message id="alert_tunnel_access_denied">
         <source>This user may not manage VPN connections on this computer.</source>
         <translation>此用户无权管理这台电脑上的 VPN 连接。</translation>
@@ -226,6 +234,10 @@
     <message id="text_autorun_failed">
         <source>Launch at login could not be changed: the autostart entry in %1 could not be written.</source>
         <translation>无法更改登录时启动：无法写入 %1 中的自动启动项。</translation>
+    </message>
+    <message id="text_code_control_characters">
+        <source>The code contains characters that cannot be part of it. Please type it again.</source>
+        <translation>代码中含有不允许的字符，请重新输入。</translation>
     </message>
     <message id="text_connection_type">
         <source>Connection type</source>
