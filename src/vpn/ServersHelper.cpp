@@ -1,6 +1,7 @@
 #include "vpn/ServersHelper.h"
 
 #include "api/ServersAPIService.h"
+#include "base/ServerAddress.h"
 #include "diagnostics/LogService.h"
 #include "ping/PingManager.h"
 #include "storage/AppSettings.h"
@@ -32,6 +33,12 @@ std::unique_ptr<QSettings> userDefaults()
 // The servers of a reply that this client can connect to. Entries that could not be read and
 // servers that offer no way we connect with are left out, each with a log line, so that one odd
 // entry (a protocol added to the service later, a bad id) never empties the user's list.
+// The tunnel's address goes to the IKE daemon as it is: only an IP address or a host name.
+bool isServerAddress(const QString &text)
+{
+    return ServerAddress::parse(text).has_value();
+}
+
 std::optional<QList<ServerModel>> usableServers(const ServersResponseModel &reply)
 {
     for (const qsizetype index : reply.data.skippedItems) {
@@ -284,6 +291,12 @@ void ServersHelper::handleConfigResponse(const ConnectionConfigResponseModel &re
                                          const SuccessContinuation &success) const
 {
     if (reply.base.code == 200 && reply.data) {
+        if (!isServerAddress(reply.data->config.ip)) {
+            log(QStringLiteral(
+                "connection config refused - the server address is not an address or host name"));
+            failure(std::nullopt);
+            return;
+        }
         success(reply.data->config);
         return;
     }
@@ -292,11 +305,14 @@ void ServersHelper::handleConfigResponse(const ConnectionConfigResponseModel &re
         failure(std::nullopt);
         return;
     }
+    log(QStringLiteral("connection refused by the service - code ") + QString::number(reply.base.code));
     if (reply.base.errors && !reply.base.errors->isEmpty()) {
         failure(reply.base.errors->constFirst().message);
         return;
     }
-    failure(std::nullopt);
+    // Without an error entry the envelope's own message is the service's reason.
+    failure(reply.base.message && !reply.base.message->trimmed().isEmpty() ? reply.base.message
+                                                                           : std::nullopt);
 }
 
 void ServersHelper::handleConfigFailure(const FailureContinuation &failure) const

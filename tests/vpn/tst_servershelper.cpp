@@ -443,6 +443,14 @@ void TestServersHelper::handleConfigResponse_data()
         << false << std::optional<QString>(QStringLiteral("Key expired")) << false;
     QTest::newRow("400 without errors")
         << QByteArrayLiteral(R"({"code":400,"errors":[]})") << false << std::optional<QString>() << false;
+    QTest::newRow("403 with only the envelope's message")
+        << QByteArrayLiteral(R"({"code":403,"message":"Key expired","errors":[]})") << false
+        << std::optional<QString>(QStringLiteral("Key expired")) << false;
+    QTest::newRow("tunnel address that is no address")
+        << QByteArrayLiteral(
+               R"({"code":200,"errors":[],"data":{"id":1,"way":"ipsec_eap","is_active":true,)"
+               R"("config":{"username":"u","password":"p","ip":"10.0.0.1 --up x","domain":"d"},"key_id":2}})")
+        << false << std::optional<QString>() << false;
 }
 
 void TestServersHelper::handleConfigResponse()
