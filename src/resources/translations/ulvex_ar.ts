@@ -91,6 +91,10 @@
         <source>The service is having trouble. Please try again later.</source>
         <translation>تواجه الخدمة مشكلة. يُرجى المحاولة لاحقًا.</translation>
     </message>
+    <message id="alert_session_ended">
+        <source>Your session has ended: the service did not renew it. The code may have expired or be in use on too many devices. Please log in again.</source>
+        <translation>انتهت جلستك: لم تجدّدها الخدمة. ربما انتهت صلاحية الرمز أو يُستخدم على أجهزة كثيرة. يُرجى تسجيل الدخول مجددًا.</translation>
+    </message>
     <message id="alert_tunnel_access_denied">
         <source>This user may not manage VPN connections on this computer.</source>
         <translation>لا يُسمح لهذا المستخدم بإدارة اتصالات VPN على هذا الحاسوب.</translation>

@@ -91,6 +91,10 @@
         <source>The service is having trouble. Please try again later.</source>
         <translation>Der Dienst hat gerade Probleme. Bitte versuchen Sie es später erneut.</translation>
     </message>
+    <message id="alert_session_ended">
+        <source>Your session has ended: the service did not renew it. The code may have expired or be in use on too many devices. Please log in again.</source>
+        <translation>Ihre Sitzung wurde beendet: Der Dienst hat sie nicht verlängert. Der Code ist vielleicht abgelaufen oder auf zu vielen Geräten in Gebrauch. Bitte melden Sie sich erneut an.</translation>
+    </message>
     <message id="alert_tunnel_access_denied">
         <source>This user may not manage VPN connections on this computer.</source>
         <translation>Dieser Benutzer darf auf diesem Computer keine VPN-Verbindungen verwalten.</translation>

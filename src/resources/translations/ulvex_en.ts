@@ -91,6 +91,10 @@
         <source>The service is having trouble. Please try again later.</source>
         <translation>The service is having trouble. Please try again later.</translation>
     </message>
+    <message id="alert_session_ended">
+        <source>Your session has ended: the service did not renew it. The code may have expired or be in use on too many devices. Please log in again.</source>
+        <translation>Your session has ended: the service did not renew it. The code may have expired or be in use on too many devices. Please log in again.</translation>
+    </message>
     <message id="alert_tunnel_access_denied">
         <source>This user may not manage VPN connections on this computer.</source>
         <translation>This user may not manage VPN connections on this computer.</translation>

@@ -91,6 +91,10 @@
         <source>The service is having trouble. Please try again later.</source>
         <translation>El servicio tiene problemas. Inténtalo de nuevo más tarde.</translation>
     </message>
+    <message id="alert_session_ended">
+        <source>Your session has ended: the service did not renew it. The code may have expired or be in use on too many devices. Please log in again.</source>
+        <translation>Tu sesión ha terminado: el servicio no la renovó. Puede que el código haya caducado o se use en demasiados dispositivos. Inicia sesión de nuevo.</translation>
+    </message>
     <message id="alert_tunnel_access_denied">
         <source>This user may not manage VPN connections on this computer.</source>
         <translation>Este usuario no puede administrar conexiones VPN en este equipo.</translation>

@@ -91,6 +91,10 @@
         <source>The service is having trouble. Please try again later.</source>
         <translation>سرویس با مشکل روبه‌رو است. لطفاً بعداً دوباره امتحان کنید.</translation>
     </message>
+    <message id="alert_session_ended">
+        <source>Your session has ended: the service did not renew it. The code may have expired or be in use on too many devices. Please log in again.</source>
+        <translation>نشست شما پایان یافت: سرویس آن را تمدید نکرد. ممکن است کد منقضی شده باشد یا روی دستگاه‌های زیادی استفاده شود. لطفاً دوباره وارد شوید.</translation>
+    </message>
     <message id="alert_tunnel_access_denied">
         <source>This user may not manage VPN connections on this computer.</source>
         <translation>این کاربر اجازهٔ مدیریت اتصال‌های VPN را در این رایانه ندارد.</translation>

@@ -91,6 +91,10 @@
         <source>The service is having trouble. Please try again later.</source>
         <translation>Le service rencontre un problème. Veuillez réessayer plus tard.</translation>
     </message>
+    <message id="alert_session_ended">
+        <source>Your session has ended: the service did not renew it. The code may have expired or be in use on too many devices. Please log in again.</source>
+        <translation>Votre session a pris fin : le service ne l'a pas renouvelée. Le code a peut-être expiré ou est utilisé sur trop d'appareils. Veuillez vous reconnecter.</translation>
+    </message>
     <message id="alert_tunnel_access_denied">
         <source>This user may not manage VPN connections on this computer.</source>
         <translation>Cet utilisateur n'est pas autorisé à gérer les connexions VPN sur cet ordinateur.</translation>

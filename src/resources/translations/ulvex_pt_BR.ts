@@ -91,6 +91,10 @@
         <source>The service is having trouble. Please try again later.</source>
         <translation>O serviço está com problemas. Tente novamente mais tarde.</translation>
     </message>
+    <message id="alert_session_ended">
+        <source>Your session has ended: the service did not renew it. The code may have expired or be in use on too many devices. Please log in again.</source>
+        <translation>Sua sessão terminou: o serviço não a renovou. O código pode ter expirado ou estar em uso em dispositivos demais. Faça login novamente.</translation>
+    </message>
     <message id="alert_tunnel_access_denied">
         <source>This user may not manage VPN connections on this computer.</source>
         <translation>Este usuário não tem permissão para gerenciar conexões VPN neste computador.</translation>

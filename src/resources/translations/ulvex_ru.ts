@@ -91,6 +91,10 @@
         <source>The service is having trouble. Please try again later.</source>
         <translation>В работе сервиса сбой. Повторите попытку позже.</translation>
     </message>
+    <message id="alert_session_ended">
+        <source>Your session has ended: the service did not renew it. The code may have expired or be in use on too many devices. Please log in again.</source>
+        <translation>Сеанс завершён: сервис не продлил его. Возможно, срок действия кода истёк или он используется на слишком многих устройствах. Войдите снова.</translation>
+    </message>
     <message id="alert_tunnel_access_denied">
         <source>This user may not manage VPN connections on this computer.</source>
         <translation>Этому пользователю не разрешено управлять VPN-подключениями на этом компьютере.</translation>

@@ -91,6 +91,10 @@
         <source>The service is having trouble. Please try again later.</source>
         <translation>Hizmette bir sorun var. Lütfen daha sonra yeniden deneyin.</translation>
     </message>
+    <message id="alert_session_ended">
+        <source>Your session has ended: the service did not renew it. The code may have expired or be in use on too many devices. Please log in again.</source>
+        <translation>Oturumunuz sona erdi: hizmet oturumu yenilemedi. Kodun süresi dolmuş ya da çok fazla cihazda kullanılıyor olabilir. Lütfen yeniden giriş yapın.</translation>
+    </message>
     <message id="alert_tunnel_access_denied">
         <source>This user may not manage VPN connections on this computer.</source>
         <translation>Bu kullanıcı bu bilgisayarda VPN bağlantılarını yönetemez.</translation>

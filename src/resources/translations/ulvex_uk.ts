@@ -91,6 +91,10 @@
         <source>The service is having trouble. Please try again later.</source>
         <translation>У роботі сервісу збій. Спробуйте пізніше.</translation>
     </message>
+    <message id="alert_session_ended">
+        <source>Your session has ended: the service did not renew it. The code may have expired or be in use on too many devices. Please log in again.</source>
+        <translation>Сеанс завершено: сервіс не продовжив його. Можливо, строк дії коду минув або його використовують на надто багатьох пристроях. Увійдіть знову.</translation>
+    </message>
     <message id="alert_tunnel_access_denied">
         <source>This user may not manage VPN connections on this computer.</source>
         <translation>Цьому користувачеві не дозволено керувати VPN-з’єднаннями на цьому комп’ютері.</translation>

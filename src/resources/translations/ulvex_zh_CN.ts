@@ -91,6 +91,10 @@
         <source>The service is having trouble. Please try again later.</source>
         <translation>服务出现问题，请稍后再试。</translation>
     </message>
+    <message id="alert_session_ended">
+        <source>Your session has ended: the service did not renew it. The code may have expired or be in use on too many devices. Please log in again.</source>
+        <translation>您的会话已结束：服务未续期。代码可能已过期，或在过多设备上使用。请重新登录。</translation>
+    </message>
     <message id="alert_tunnel_access_denied">
         <source>This user may not manage VPN connections on this computer.</source>
         <translation>此用户无权管理这台电脑上的 VPN 连接。</translation>
