@@ -11,6 +11,7 @@
 #include "storage/AppSettings.h"
 #include "storage/UserDataManager.h"
 #include "storage/UserPreferences.h"
+#include "vpn/ServerOrdering.h"
 #include "vpn/ServersHelper.h"
 #include "vpn/VPNHelper.h"
 
@@ -83,6 +84,7 @@ private Q_SLOTS:
     void handleConfigResponse_data();
     void handleConfigResponse();
     void handleConfigFailureForgetsStoredConfig();
+    void shortListPutsFavouritesThenTheBestFirst();
 };
 
 void TestServersHelper::initTestCase()
@@ -479,6 +481,26 @@ void TestServersHelper::handleConfigResponse()
         QCOMPARE(*failure, message);
     }
     QCOMPARE(AppSettings::open(QString())->contains(ServersHelper::serverConfigDataKey), !forgetsConfig);
+}
+
+void TestServersHelper::shortListPutsFavouritesThenTheBestFirst()
+{
+    QList<ServerModel> servers;
+    for (qint64 id = 1; id <= 6; ++id)
+        servers.append(server(id, QStringLiteral("S%1").arg(id), QStringLiteral("C%1").arg(id)));
+    const QList<ServerPingModel> pings{{2, SignalLevelType::weak},
+                                       {3, SignalLevelType::excellent},
+                                       {5, SignalLevelType::excellent},
+                                       {6, SignalLevelType::good}};
+    const auto ids = [](const QList<ServerModel> &list) {
+        QList<qint64> result;
+        for (const ServerModel &model : list)
+            result.append(model.id);
+        return result;
+    };
+    QCOMPARE(ids(ServerOrdering::shortList(servers, {servers.at(3)}, pings, 4)), (QList<qint64>{4, 3, 5, 6}));
+    QCOMPARE(ids(ServerOrdering::shortList(servers, {}, pings, 10)), (QList<qint64>{3, 5, 6, 2, 1, 4}));
+    QCOMPARE(ids(ServerOrdering::shortList(servers, {}, {}, 2)), (QList<qint64>{1, 2}));
 }
 
 void TestServersHelper::handleConfigFailureForgetsStoredConfig()

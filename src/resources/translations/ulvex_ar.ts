@@ -19,6 +19,10 @@
         <source>The code is incorrect or has expired.</source>
         <translation>الرمز غير صحيح أو انتهت صلاحيته.</translation>
     </message>
+    <message id="action_all_servers">
+        <source>All servers…</source>
+        <translation>كل الخوادم…</translation>
+    </message>
     <message id="action_autorun">
         <source>Launch at login</source>
         <translation>التشغيل عند تسجيل الدخول</translation>

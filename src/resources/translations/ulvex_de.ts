@@ -19,6 +19,10 @@
         <source>The code is incorrect or has expired.</source>
         <translation>Der Code ist falsch oder abgelaufen.</translation>
     </message>
+    <message id="action_all_servers">
+        <source>All servers…</source>
+        <translation>Alle Server…</translation>
+    </message>
     <message id="action_autorun">
         <source>Launch at login</source>
         <translation>Autostart</translation>

@@ -19,6 +19,10 @@
         <source>The code is incorrect or has expired.</source>
         <translation>The code is incorrect or has expired.</translation>
     </message>
+    <message id="action_all_servers">
+        <source>All servers…</source>
+        <translation>All servers…</translation>
+    </message>
     <message id="action_autorun">
         <source>Launch at login</source>
         <translation>Launch at login</translation>

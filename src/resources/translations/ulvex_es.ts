@@ -19,6 +19,10 @@
         <source>The code is incorrect or has expired.</source>
         <translation>El código es incorrecto o ha caducado.</translation>
     </message>
+    <message id="action_all_servers">
+        <source>All servers…</source>
+        <translation>Todos los servidores…</translation>
+    </message>
     <message id="action_autorun">
         <source>Launch at login</source>
         <translation>Iniciar al abrir sesión</translation>

@@ -19,6 +19,10 @@
         <source>The code is incorrect or has expired.</source>
         <translation>کد نادرست است یا منقضی شده است.</translation>
     </message>
+    <message id="action_all_servers">
+        <source>All servers…</source>
+        <translation>همه سرورها…</translation>
+    </message>
     <message id="action_autorun">
         <source>Launch at login</source>
         <translation>اجرا هنگام ورود</translation>

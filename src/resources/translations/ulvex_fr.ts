@@ -19,6 +19,10 @@
         <source>The code is incorrect or has expired.</source>
         <translation>Le code est incorrect ou a expiré.</translation>
     </message>
+    <message id="action_all_servers">
+        <source>All servers…</source>
+        <translation>Tous les serveurs…</translation>
+    </message>
     <message id="action_autorun">
         <source>Launch at login</source>
         <translation>Ouvrir à la connexion</translation>

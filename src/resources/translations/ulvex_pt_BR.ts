@@ -19,6 +19,10 @@
         <source>The code is incorrect or has expired.</source>
         <translation>O código está incorreto ou expirou.</translation>
     </message>
+    <message id="action_all_servers">
+        <source>All servers…</source>
+        <translation>Todos os servidores…</translation>
+    </message>
     <message id="action_autorun">
         <source>Launch at login</source>
         <translation>Abrir ao fazer login</translation>

@@ -19,6 +19,10 @@
         <source>The code is incorrect or has expired.</source>
         <translation>Код неверен или срок его действия истёк.</translation>
     </message>
+    <message id="action_all_servers">
+        <source>All servers…</source>
+        <translation>Все серверы…</translation>
+    </message>
     <message id="action_autorun">
         <source>Launch at login</source>
         <translation>Автозапуск</translation>

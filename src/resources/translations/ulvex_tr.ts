@@ -19,6 +19,10 @@
         <source>The code is incorrect or has expired.</source>
         <translation>Kod yanlış veya süresi dolmuş.</translation>
     </message>
+    <message id="action_all_servers">
+        <source>All servers…</source>
+        <translation>Tüm sunucular…</translation>
+    </message>
     <message id="action_autorun">
         <source>Launch at login</source>
         <translation>Oturum açılınca başlat</translation>

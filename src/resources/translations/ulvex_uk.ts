@@ -19,6 +19,10 @@
         <source>The code is incorrect or has expired.</source>
         <translation>Код неправильний або термін його дії минув.</translation>
     </message>
+    <message id="action_all_servers">
+        <source>All servers…</source>
+        <translation>Усі сервери…</translation>
+    </message>
     <message id="action_autorun">
         <source>Launch at login</source>
         <translation>Автозапуск</translation>

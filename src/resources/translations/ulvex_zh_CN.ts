@@ -19,6 +19,10 @@
         <source>The code is incorrect or has expired.</source>
         <translation>访问码不正确或已过期。</translation>
     </message>
+    <message id="action_all_servers">
+        <source>All servers…</source>
+        <translation>所有服务器…</translation>
+    </message>
     <message id="action_autorun">
         <source>Launch at login</source>
         <translation>登录时启动</translation>
