@@ -291,6 +291,10 @@
         <source>premium</source>
         <translation>مميزة</translation>
     </message>
+    <message id="text_qr_code_too_long">
+        <source>This code is too long to show as a QR code. Copy it instead.</source>
+        <translation>هذا الرمز أطول من أن يُعرض كرمز QR. انسخه بدلًا من ذلك.</translation>
+    </message>
     <message id="text_remaining">
         <source>Time left: %1 d %2 h</source>
         <translation>الوقت المتبقي: %1 يوم %2 ساعة</translation>

@@ -291,6 +291,10 @@
         <source>premium</source>
         <translation>Premium</translation>
     </message>
+    <message id="text_qr_code_too_long">
+        <source>This code is too long to show as a QR code. Copy it instead.</source>
+        <translation>Dieser Code ist zu lang für einen QR-Code. Kopieren Sie ihn stattdessen.</translation>
+    </message>
     <message id="text_remaining">
         <source>Time left: %1 d %2 h</source>
         <translation>Verbleibend: %1 T. %2 Std.</translation>

@@ -291,6 +291,10 @@
         <source>premium</source>
         <translation>premium</translation>
     </message>
+    <message id="text_qr_code_too_long">
+        <source>This code is too long to show as a QR code. Copy it instead.</source>
+        <translation>This code is too long to show as a QR code. Copy it instead.</translation>
+    </message>
     <message id="text_remaining">
         <source>Time left: %1 d %2 h</source>
         <translation>Time left: %1 d %2 h</translation>

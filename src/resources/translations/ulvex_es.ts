@@ -291,6 +291,10 @@
         <source>premium</source>
         <translation>premium</translation>
     </message>
+    <message id="text_qr_code_too_long">
+        <source>This code is too long to show as a QR code. Copy it instead.</source>
+        <translation>Este código es demasiado largo para mostrarlo como código QR. Cópialo en su lugar.</translation>
+    </message>
     <message id="text_remaining">
         <source>Time left: %1 d %2 h</source>
         <translation>Tiempo restante: %1 d %2 h</translation>

@@ -291,6 +291,10 @@
         <source>premium</source>
         <translation>ویژه</translation>
     </message>
+    <message id="text_qr_code_too_long">
+        <source>This code is too long to show as a QR code. Copy it instead.</source>
+        <translation>این کد برای نمایش به‌صورت کد QR بیش از حد طولانی است. به‌جای آن، آن را کپی کنید.</translation>
+    </message>
     <message id="text_remaining">
         <source>Time left: %1 d %2 h</source>
         <translation>زمان باقی‌مانده: %1 روز %2 ساعت</translation>

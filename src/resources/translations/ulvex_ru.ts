@@ -291,6 +291,10 @@
         <source>premium</source>
         <translation>премиум</translation>
     </message>
+    <message id="text_qr_code_too_long">
+        <source>This code is too long to show as a QR code. Copy it instead.</source>
+        <translation>Код слишком длинный для QR-кода. Скопируйте его вместо этого.</translation>
+    </message>
     <message id="text_remaining">
         <source>Time left: %1 d %2 h</source>
         <translation>Осталось: %1 дн. %2 ч.</translation>

@@ -291,6 +291,10 @@
         <source>premium</source>
         <translation>преміум</translation>
     </message>
+    <message id="text_qr_code_too_long">
+        <source>This code is too long to show as a QR code. Copy it instead.</source>
+        <translation>Код задовгий для QR-коду. Скопіюйте його натомість.</translation>
+    </message>
     <message id="text_remaining">
         <source>Time left: %1 d %2 h</source>
         <translation>Залишилося: %1 дн. %2 год.</translation>

@@ -291,6 +291,10 @@
         <source>premium</source>
         <translation>高级</translation>
     </message>
+    <message id="text_qr_code_too_long">
+        <source>This code is too long to show as a QR code. Copy it instead.</source>
+        <translation>此代码太长，无法显示为二维码。请改为复制它。</translation>
+    </message>
     <message id="text_remaining">
         <source>Time left: %1 d %2 h</source>
         <translation>剩余时间：%1 天 %2 小时</translation>
