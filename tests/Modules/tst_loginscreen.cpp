@@ -122,6 +122,7 @@ private Q_SLOTS:
     void connectionsLimitShowsTheServersMessage();
     void successStoresTheSessionAndShowsTheMainScreen_data();
     void successStoresTheSessionAndShowsTheMainScreen();
+    void withoutKeyringTheLoginIsNotKeptAndTheUserIsToldOnce();
     void autorunToggledTwiceWritesThenRemovesTheEntry();
     void autorunFailureFlipsBackAndSaysWhy();
 
@@ -387,6 +388,29 @@ void TestLoginScreen::successStoresTheSessionAndShowsTheMainScreen()
     QCOMPARE(restarted.storedCode(), demoCode);
     LoginViewController nextLogin(restarted, std::make_unique<LoginItem>());
     QCOMPARE(nextLogin.mainView()->codeTextField()->text(), remember ? demoCode : QString());
+}
+
+void TestLoginScreen::withoutKeyringTheLoginIsNotKeptAndTheUserIsToldOnce()
+{
+    UserDataManager memoryOnly(QString(), nullptr);
+    QVERIFY(!memoryOnly.isPersistent());
+    for (int visit = 0; visit < 2; ++visit) {
+        VelProgressHUD::shared().hide(false);
+        m_window = std::make_unique<ScreenTestWindow>(
+            std::make_unique<LoginViewController>(memoryOnly, std::make_unique<LoginItem>()),
+            [] { return Screens::makeLoginScreen(); });
+        QVERIFY(m_window->exposed());
+        auto *screen = static_cast<LoginViewController *>(m_window->navigation->topScreen());
+        QVERIFY(!screen->mainView()->rememberRadioButton()->isSelected());
+        if (visit == 0) {
+            QTRY_COMPARE(hudMessage(), localized(u"text_login_not_kept"_s));
+            QTRY_COMPARE(VelProgressHUD::shared().opacity(), 1.0);
+            m_window->screenshot(u"login-not-kept"_s);
+        } else {
+            QCoreApplication::processEvents();
+            QCOMPARE(hudMessage(), QString());
+        }
+    }
 }
 
 void TestLoginScreen::autorunToggledTwiceWritesThenRemovesTheEntry()

@@ -279,6 +279,10 @@
         <source>Choose from 100+ servers worldwide and enjoy premium speed and privacy.</source>
         <translation>Wählen Sie aus 100+ Servern weltweit und genießen Sie Premium-Geschwindigkeit und Privatsphäre.</translation>
     </message>
+    <message id="text_login_not_kept">
+        <source>No keyring is available: you can log in and connect, but the login will not be remembered after you quit.</source>
+        <translation>Kein Schlüsselbund verfügbar: Sie können sich anmelden und verbinden, aber die Anmeldung wird nach dem Beenden nicht gespeichert.</translation>
+    </message>
     <message id="text_login_try_description">
         <source>Don't have an access code yet? Buy one and start browsing safely in minutes.</source>
         <translation>Noch keinen Zugangscode? Kaufen Sie einen und surfen Sie in wenigen Minuten sicher.</translation>

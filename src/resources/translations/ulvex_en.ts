@@ -279,6 +279,10 @@
         <source>Choose from 100+ servers worldwide and enjoy premium speed and privacy.</source>
         <translation>Choose from 100+ servers worldwide and enjoy premium speed and privacy.</translation>
     </message>
+    <message id="text_login_not_kept">
+        <source>No keyring is available: you can log in and connect, but the login will not be remembered after you quit.</source>
+        <translation>No keyring is available: you can log in and connect, but the login will not be remembered after you quit.</translation>
+    </message>
     <message id="text_login_try_description">
         <source>Don't have an access code yet? Buy one and start browsing safely in minutes.</source>
         <translation>Don't have an access code yet? Buy one and start browsing safely in minutes.</translation>

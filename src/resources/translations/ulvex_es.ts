@@ -279,6 +279,10 @@
         <source>Choose from 100+ servers worldwide and enjoy premium speed and privacy.</source>
         <translation>Elija entre 100+ servidores de todo el mundo y disfrute de velocidad y privacidad premium.</translation>
     </message>
+    <message id="text_login_not_kept">
+        <source>No keyring is available: you can log in and connect, but the login will not be remembered after you quit.</source>
+        <translation>No hay ningún llavero disponible: puedes iniciar sesión y conectarte, pero el inicio de sesión no se recordará al salir.</translation>
+    </message>
     <message id="text_login_try_description">
         <source>Don't have an access code yet? Buy one and start browsing safely in minutes.</source>
         <translation>¿Aún no tiene un código de acceso? Compre uno y navegue de forma segura en pocos minutos.</translation>

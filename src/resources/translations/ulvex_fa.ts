@@ -279,6 +279,10 @@
         <source>Choose from 100+ servers worldwide and enjoy premium speed and privacy.</source>
         <translation>از میان 100+ سرور در سراسر جهان انتخاب کنید و از سرعت و حریم خصوصی ویژه لذت ببرید.</translation>
     </message>
+    <message id="text_login_not_kept">
+        <source>No keyring is available: you can log in and connect, but the login will not be remembered after you quit.</source>
+        <translation>هیچ جاکلیدی در دسترس نیست: می‌توانید وارد شوید و وصل شوید، اما ورود پس از خروج به خاطر سپرده نمی‌شود.</translation>
+    </message>
     <message id="text_login_try_description">
         <source>Don't have an access code yet? Buy one and start browsing safely in minutes.</source>
         <translation>هنوز کد دسترسی ندارید؟ یکی بخرید و در چند دقیقه با امنیت در وب بگردید.</translation>

@@ -279,6 +279,10 @@
         <source>Choose from 100+ servers worldwide and enjoy premium speed and privacy.</source>
         <translation>Choisissez parmi 100+ serveurs dans le monde entier et profitez d'une vitesse et d'une confidentialité premium.</translation>
     </message>
+    <message id="text_login_not_kept">
+        <source>No keyring is available: you can log in and connect, but the login will not be remembered after you quit.</source>
+        <translation>Aucun trousseau n'est disponible : vous pouvez vous connecter, mais la connexion ne sera pas mémorisée après la fermeture.</translation>
+    </message>
     <message id="text_login_try_description">
         <source>Don't have an access code yet? Buy one and start browsing safely in minutes.</source>
         <translation>Vous n'avez pas encore de code d'accès ? Achetez-en un et naviguez en toute sécurité en quelques minutes.</translation>

@@ -279,6 +279,10 @@
         <source>Choose from 100+ servers worldwide and enjoy premium speed and privacy.</source>
         <translation>Escolha entre 100+ servidores no mundo todo e aproveite velocidade e privacidade premium.</translation>
     </message>
+    <message id="text_login_not_kept">
+        <source>No keyring is available: you can log in and connect, but the login will not be remembered after you quit.</source>
+        <translation>Nenhum chaveiro disponível: você pode entrar e conectar, mas o login não será lembrado depois que você sair.</translation>
+    </message>
     <message id="text_login_try_description">
         <source>Don't have an access code yet? Buy one and start browsing safely in minutes.</source>
         <translation>Ainda não tem um código de acesso? Compre um e navegue com segurança em poucos minutos.</translation>

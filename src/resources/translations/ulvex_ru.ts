@@ -279,6 +279,10 @@
         <source>Choose from 100+ servers worldwide and enjoy premium speed and privacy.</source>
         <translation>Выбирайте из 100+ серверов по всему миру и пользуйтесь VPN премиум-класса: высокая скорость и конфиденциальность.</translation>
     </message>
+    <message id="text_login_not_kept">
+        <source>No keyring is available: you can log in and connect, but the login will not be remembered after you quit.</source>
+        <translation>Связка ключей недоступна: можно войти и подключиться, но вход не сохранится после выхода.</translation>
+    </message>
     <message id="text_login_try_description">
         <source>Don't have an access code yet? Buy one and start browsing safely in minutes.</source>
         <translation>Ещё нет кода доступа? Купите его и уже через пару минут пользуйтесь интернетом безопасно.</translation>

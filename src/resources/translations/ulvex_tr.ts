@@ -279,6 +279,10 @@
         <source>Choose from 100+ servers worldwide and enjoy premium speed and privacy.</source>
         <translation>Dünya genelinde 100+ sunucu arasından seçim yapın, premium hız ve gizliliğin keyfini çıkarın.</translation>
     </message>
+    <message id="text_login_not_kept">
+        <source>No keyring is available: you can log in and connect, but the login will not be remembered after you quit.</source>
+        <translation>Kullanılabilir bir anahtarlık yok: giriş yapıp bağlanabilirsiniz, ancak çıkıştan sonra giriş hatırlanmaz.</translation>
+    </message>
     <message id="text_login_try_description">
         <source>Don't have an access code yet? Buy one and start browsing safely in minutes.</source>
         <translation>Henüz erişim kodunuz yok mu? Bir tane satın alın ve birkaç dakika içinde internette güvenle gezinin.</translation>

@@ -279,6 +279,10 @@
         <source>Choose from 100+ servers worldwide and enjoy premium speed and privacy.</source>
         <translation>Обирайте з 100+ серверів по всьому світу й користуйтеся VPN преміум-класу: висока швидкість і конфіденційність.</translation>
     </message>
+    <message id="text_login_not_kept">
+        <source>No keyring is available: you can log in and connect, but the login will not be remembered after you quit.</source>
+        <translation>Зв'язка ключів недоступна: можна увійти й під'єднатися, але вхід не збережеться після виходу.</translation>
+    </message>
     <message id="text_login_try_description">
         <source>Don't have an access code yet? Buy one and start browsing safely in minutes.</source>
         <translation>Ще немає коду доступу? Купіть його — і вже за кілька хвилин користуйтеся інтернетом безпечно.</translation>

@@ -279,6 +279,10 @@
         <source>Choose from 100+ servers worldwide and enjoy premium speed and privacy.</source>
         <translation>从全球 100+ 台服务器中任选，尽享高级速度与隐私保护。</translation>
     </message>
+    <message id="text_login_not_kept">
+        <source>No keyring is available: you can log in and connect, but the login will not be remembered after you quit.</source>
+        <translation>没有可用的密钥环：您可以登录并连接，但退出后不会记住登录。</translation>
+    </message>
     <message id="text_login_try_description">
         <source>Don't have an access code yet? Buy one and start browsing safely in minutes.</source>
         <translation>还没有访问码？购买一个，几分钟后即可安全上网。</translation>

@@ -21,10 +21,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
 const QString connectionsLimitReason = QStringLiteral("connections_limit");
+
+// Whether this run has said that the login will not be kept: once is enough.
+bool toldLoginIsNotKept = false;
 
 // A code as pasted: white space around it is no part of it.
 QString cleanedCode(const QString &typed)
@@ -88,6 +92,25 @@ void LoginViewController::viewDidLoad()
             didLoginButtonTapped();
     });
     m_mainView->autorunRadioButton()->setSelected(m_session.autorun());
+    if (!m_session.isPersistent())
+        loginWillNotBeKept();
+}
+
+// Without a keyring nothing outlives the run: the option could not keep its promise.
+void LoginViewController::loginWillNotBeKept()
+{
+    m_mainView->rememberRadioButton()->setSelected(false);
+    if (std::exchange(toldLoginIsNotKept, true))
+        return;
+    // After the screen is in place, so that the message lands on it.
+    const QPointer<LoginViewController> screen(this);
+    QMetaObject::invokeMethod(
+        this,
+        [screen] {
+            if (screen)
+                screen->showMessage(QStringLiteral("text_login_not_kept"));
+        },
+        Qt::QueuedConnection);
 }
 
 void LoginViewController::didLoginButtonTapped()

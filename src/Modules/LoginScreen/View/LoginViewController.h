@@ -39,6 +39,7 @@ private:
     // typedCode: the field's text when the button was pressed, the code stored after a success.
     void didVerifyCode(const CodeResponseModel &record, const QString &typedCode);
     void didFailVerifyingCode(const CodeCheckFailure &failure);
+    void loginWillNotBeKept();
     void didReceiveLoginReply(const LoginResponseModel &reply, const QString &typedCode);
     void didFailLogin(const HttpClientError &error);
     void storeSession(const LoginResponseModel &reply, const QString &typedCode);
