@@ -16,9 +16,10 @@ public:
     VPNPasswordStore() = delete;
 
     // Removes the earlier item first, so a changed password takes effect; the new item's persistent
-    // reference, empty when it could not be stored or read back.
+    // reference. When the keyring cannot hold it, the password is kept in memory for the run and
+    // the reference names that copy (it reads as nothing in a later run).
     static QByteArray store(const QString &password);
 
-    // The password of the item the reference names; nothing when it is gone, locked or unreachable.
+    // The password the reference names; nothing when it is gone, locked or unreachable.
     static std::optional<QString> read(const QByteArray &reference);
 };
