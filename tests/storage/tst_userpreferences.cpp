@@ -183,8 +183,9 @@ void TestUserPreferences::undecodableStoredValuesReadAsAbsent_data()
     lacksIsDefault.replace(R"(,"is_default":false)", "");
     QVERIFY(lacksIsDefault != good);
     QTest::newRow("one server lacks is_default") << QVariant(lacksIsDefault) << false;
-    QTest::newRow("one server with an unknown way")
-        << QVariant(QByteArray(good).replace("ipsec_eap", "pptp")) << false;
+    // An unknown way is left out (a protocol added later); a way that is not a text fails the server.
+    QTest::newRow("one server with a way that is not a text")
+        << QVariant(QByteArray(good).replace("\"ipsec_eap\"", "3")) << false;
     QTest::newRow("not JSON") << QVariant(QByteArray("[{\"id\": 1")) << false;
     QTest::newRow("object instead of array") << QVariant(server(1).encode()) << true;
     QTest::newRow("empty bytes") << QVariant(QByteArray()) << false;
