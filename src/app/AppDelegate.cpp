@@ -38,13 +38,17 @@ void AppDelegate::applicationDidFinishLaunching()
                           version.shortVersion + QLatin1Char(' ') + version.buildNumber);
     logService.logApplicationStart();
     CrashHandler::logPreviousReport(logService.directory());
+    StartupProbe::markStep("log-and-crash-handler");
 
     NetworkStatusManager::shared().start();
+    StartupProbe::markStep("network-monitor");
     AlertHelper::shared();
     VelProgressHUD::shared();
 
     setLightAppearance();
+    StartupProbe::markStep("style");
     createWindowController();
+    StartupProbe::markStep("window");
     postKillLauncherApp();
 }
 
