@@ -13,8 +13,9 @@
 #include <QLabel>
 #include <QPointer>
 #include <QSignalSpy>
-#include <QVariantAnimation>
 #include <QtTest>
+
+#include <algorithm>
 
 Q_DECLARE_METATYPE(ConnectionProgressViewState)
 
@@ -101,28 +102,35 @@ void TestConnectionControls::spinnerOnTwiceIsOneRotation()
 {
     ConnectButton button;
     button.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&button));
     QVERIFY(!button.spinerImageView()->isVisible());
     QVERIFY(!button.isSpinnerRunning());
+    const auto activeTimers = [&button] {
+        const QList<QTimer *> timers = button.findChildren<QTimer *>();
+        return std::count_if(timers.cbegin(), timers.cend(),
+                             [](const QTimer *timer) { return timer->isActive(); });
+    };
+    QCOMPARE(activeTimers(), 0);
 
     button.setSpinnerRunning(true);
     button.setSpinnerRunning(true);
 
     QVERIFY(button.spinerImageView()->isVisible());
     QVERIFY(button.isSpinnerRunning());
-    const auto rotations = button.findChildren<QVariantAnimation *>();
-    QCOMPARE(rotations.size(), 1);
-    QCOMPARE(rotations.first()->duration(), 1000);
-    QCOMPARE(rotations.first()->loopCount(), -1);
+    QVERIFY(button.isSpinnerTurning());
+    QCOMPARE(activeTimers(), 1);
     // Clockwise: the angle grows.
     QTRY_VERIFY(button.spinerImageView()->rotation() > 10);
 
     button.setSpinnerRunning(false);
     QVERIFY(!button.isSpinnerRunning());
+    QVERIFY(!button.isSpinnerTurning());
     QVERIFY(!button.spinerImageView()->isVisible());
-    QVERIFY(button.findChildren<QVariantAnimation *>().isEmpty());
+    QCOMPARE(button.spinerImageView()->rotation(), 0.0);
+    QCOMPARE(activeTimers(), 0);
 
     button.setSpinnerRunning(true);
-    QCOMPARE(button.findChildren<QVariantAnimation *>().size(), 1);
+    QCOMPARE(activeTimers(), 1);
 }
 
 void TestConnectionControls::connectButtonClicksOnlyOnItsCircle()

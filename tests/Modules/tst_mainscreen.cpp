@@ -21,9 +21,11 @@
 #include "storage/UserDataManager.h"
 #include "vpn/VPNHelper.h"
 
+#include <QAbstractAnimation>
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -35,6 +37,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 using namespace Qt::StringLiterals;
@@ -80,6 +83,46 @@ VPNConnectionStatus systemStatus(VPNManagerStatus status)
     }
 }
 
+// Every timer that fires for an object of the main thread, whoever started it: the test's own waits
+// start none.
+class TimerWatch final : public QObject
+{
+public:
+    TimerWatch()
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+        m_sinceLast.start();
+    }
+    ~TimerWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+    bool quietFor(std::chrono::milliseconds span) const { return m_sinceLast.elapsed() >= span.count(); }
+    QString lastTimer() const { return m_lastReceiver; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Timer) {
+            m_sinceLast.restart();
+            m_lastReceiver =
+                QString::fromLatin1(watched->metaObject()->className()) + u' ' + watched->objectName();
+        }
+        return false;
+    }
+
+private:
+    QElapsedTimer m_sinceLast;
+    QString m_lastReceiver;
+};
+
+QStringList runningAnimations(const QWidget *window)
+{
+    QStringList running;
+    for (const QAbstractAnimation *animation : window->findChildren<QAbstractAnimation *>())
+        if (animation->state() == QAbstractAnimation::Running)
+            running.append(QString::fromLatin1(animation->parent()->metaObject()->className()));
+    return running;
+}
+
 } // namespace
 
 class TestMainScreen final : public QObject, private BackendScreenFixture
@@ -96,6 +139,10 @@ private Q_SLOTS:
     void statusDrivesButtonPillAndBar();
     void fastStatusSequenceEndsInTheLastStatus_data();
     void fastStatusSequenceEndsInTheLastStatus();
+    void fastStatusSequenceLeavesNoSpinnerRunning_data();
+    void fastStatusSequenceLeavesNoSpinnerRunning();
+    void connectedOutOfSightWakesNothing_data();
+    void connectedOutOfSightWakesNothing();
     void connectButtonTellsAssistiveToolsTheTunnel_data();
     void connectButtonTellsAssistiveToolsTheTunnel();
     void pingsDuringLogoutNeverReachAGoneScreen();
@@ -332,6 +379,99 @@ void TestMainScreen::fastStatusSequenceEndsInTheLastStatus()
     QCOMPARE(view()->connectButton()->isSpinnerRunning(), active);
     QCOMPARE(view()->prgressBar()->isVisible(), last == VPNManagerStatus::connecting);
     QCOMPARE(view()->progressBarLabel()->isVisible(), last == VPNManagerStatus::connecting);
+}
+
+void TestMainScreen::fastStatusSequenceLeavesNoSpinnerRunning_data()
+{
+    QTest::addColumn<QList<VPNManagerStatus>>("sequence");
+    using S = VPNManagerStatus;
+    QTest::newRow("a second connect and disconnect")
+        << QList<S>{S::connecting, S::connected, S::disconnecting, S::disconnected,
+                    S::connecting, S::connected, S::disconnecting, S::disconnected};
+    QTest::newRow("disconnecting and disconnected in one turn")
+        << QList<S>{S::disconnecting, S::disconnected};
+    QTest::newRow("disconnected twice") << QList<S>{S::connected, S::disconnected, S::disconnected};
+    QTest::newRow("an attempt that fails at once")
+        << QList<S>{S::connecting, S::disconnecting, S::disconnected};
+}
+
+// The delivered statuses of a whole run, through the orchestrator, each in its own turn of the event
+// loop but faster than the screen's own steps: once the tunnel is down, nothing turns or will turn.
+void TestMainScreen::fastStatusSequenceLeavesNoSpinnerRunning()
+{
+    QFETCH(QList<VPNManagerStatus>, sequence);
+    QVERIFY(open());
+    VPNHelper *orchestrator = GlobalVPNService::shared().vpnHelper();
+    QVERIFY(orchestrator);
+    for (VPNManagerStatus status : sequence) {
+        m_tunnel->status = systemStatus(status);
+        orchestrator->didReceiveStatus(status);
+        QCoreApplication::processEvents();
+    }
+    ConnectButton *button = view()->connectButton();
+    settle(VPNManagerStatus::disconnected);
+
+    // Past every step an earlier status scheduled (the longest is the address's 1 s).
+    bool pastEarlierSteps = false;
+    QTimer::singleShot(MainViewController::locationRefreshDelay + MainViewController::barHideDelay, this,
+                       [&pastEarlierSteps] { pastEarlierSteps = true; });
+    QTRY_VERIFY(pastEarlierSteps);
+    QVERIFY(!button->isSpinnerRunning());
+    QVERIFY(!button->isSpinnerTurning());
+    QVERIFY(button->spinerImageView()->isHidden());
+    QVERIFY(view()->prgressBar()->isHidden());
+}
+
+void TestMainScreen::connectedOutOfSightWakesNothing_data()
+{
+    QTest::addColumn<bool>("minimise");
+    QTest::newRow("hidden") << false;
+    QTest::newRow("minimised") << true;
+}
+
+// Connected for hours with the window in the tray: no clock of the client may go on waking it. Shown
+// again, the spinner goes on from where it stopped.
+void TestMainScreen::connectedOutOfSightWakesNothing()
+{
+    QFETCH(bool, minimise);
+    QVERIFY(open());
+    QTRY_COMPARE(view()->ipAddressLabel()->text(), u"127.0.0.1"_s);
+    VPNHelper *orchestrator = GlobalVPNService::shared().vpnHelper();
+    QVERIFY(orchestrator);
+    for (const VPNManagerStatus status : {VPNManagerStatus::connecting, VPNManagerStatus::connected}) {
+        m_tunnel->status = systemStatus(status);
+        orchestrator->didReceiveStatus(status);
+        settle(status);
+    }
+    ConnectButton *button = view()->connectButton();
+    QTRY_VERIFY(button->isSpinnerTurning());
+    QTRY_VERIFY(button->spinerImageView()->rotation() > 0);
+    QTRY_VERIFY(!VelProgressHUD::shared().isShowing());
+
+    TimerWatch timers;
+    QWidget &window = m_window->window;
+    if (minimise)
+        window.showMinimized();
+    else
+        window.hide();
+    QTRY_VERIFY(!button->isSpinnerTurning());
+    const qreal pausedAt = button->spinerImageView()->rotation();
+
+    // Whatever the status and the address had still scheduled runs out; then the process sleeps.
+    QTRY_VERIFY2_WITH_TIMEOUT(timers.quietFor(std::chrono::milliseconds(1500)),
+                              qPrintable(u"a timer still fires: "_s + timers.lastTimer()), 15000);
+    QCOMPARE(runningAnimations(&window), QStringList());
+    QVERIFY(button->isSpinnerRunning());
+    QCOMPARE(button->spinerImageView()->rotation(), pausedAt);
+
+    window.showNormal();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY(button->isSpinnerTurning());
+    QTRY_VERIFY(button->spinerImageView()->rotation() != pausedAt);
+    // One turn a second from where it paused: the next frames are just past it, not back at the top.
+    const qreal resumedAt = button->spinerImageView()->rotation();
+    QVERIFY2(resumedAt > pausedAt || resumedAt < pausedAt - 300,
+             qPrintable(u"paused at %1, went on at %2"_s.arg(pausedAt).arg(resumedAt)));
 }
 
 void TestMainScreen::connectButtonTellsAssistiveToolsTheTunnel_data()
