@@ -1,7 +1,10 @@
 #include "VelNavigationController.h"
 
+#include "CustomUI/VelProgressHUD.h"
 #include "NavigationController/VelViewController.h"
 #include "base/NotificationCenter.h"
+#include "diagnostics/LogService.h"
+#include "resources/Localization.h"
 #include "resources/NamedColors.h"
 #include "storage/UserDataManager.h"
 
@@ -134,6 +137,9 @@ void VelNavigationController::showLoginAfterSessionEnded()
     std::unique_ptr<VelViewController> login = m_loginScreenFactory();
     m_sessionEndedLogin = login.get();
     setRoot(std::move(login));
+    // Without a word the user would take it for a fault of the client.
+    log(QStringLiteral("session ended - the service did not renew it"));
+    VelProgressHUD::shared().showMessage(localized(QStringLiteral("alert_session_ended")));
 }
 
 void VelNavigationController::resizeEvent(QResizeEvent *event)

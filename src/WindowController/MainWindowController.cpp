@@ -9,10 +9,12 @@
 #include "api/models/ServerModel.h"
 #include "app/GlobalVPNService.h"
 #include "base/NotificationCenter.h"
+#include "ping/PingManager.h"
 #include "resources/ImageTint.h"
 #include "resources/Localization.h"
 #include "resources/NamedImages.h"
 #include "storage/UserDataManager.h"
+#include "vpn/ServerOrdering.h"
 #include "vpn/ServersHelper.h"
 #include "vpn/VPNHelper.h"
 
@@ -21,6 +23,7 @@
 #include <QDBusConnection>
 #include <QDBusServiceWatcher>
 #include <QGuiApplication>
+#include <QHash>
 #include <QMenu>
 #include <QScreen>
 #include <QSystemTrayIcon>
@@ -76,17 +79,24 @@ QIcon serverIcon(const QPixmap &flag)
     return QIcon(scaled);
 }
 
+// A menu reads "&" as the mark of a shortcut letter: doubled, it shows as itself.
+QString itemTitle(const ServerModel &server)
+{
+    return QString(server.city).replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
 } // namespace
 
 MainWindowController::MainWindowController()
     : MainWindowController(ScreenSet{::Screens::makeLaunchScreen(), &::Screens::makeLoginScreen,
-                                     &::Screens::makeSettingsScreen},
+                                     &::Screens::makeSettingsScreen, &::Screens::makeServersScreen},
                            &ImageLoader::shared())
 {}
 
 MainWindowController::MainWindowController(ScreenSet screens, RemoteImageSource *imageSource, QWidget *parent)
     : QMainWindow(parent)
     , m_settingsScreenBuilder(std::move(screens.settings))
+    , m_serversScreenBuilder(std::move(screens.servers))
     , m_imageSource(imageSource)
 {
     buildWindow(std::move(screens.launch), std::move(screens.login));
@@ -136,10 +146,19 @@ void MainWindowController::buildStatusBarItem()
     m_statusBarMenu->setTitle(QString());
     // Other windows may have come over this one since the title was set: nothing reports that.
     connect(m_statusBarMenu, &QMenu::aboutToShow, this, &MainWindowController::windowDidChangeOcclusionState);
+    // Latencies and favourites change without a new list: the short list is picked again each time.
+    connect(m_statusBarMenu, &QMenu::aboutToShow, this, [this] {
+        if (!serverItems().isEmpty())
+            showServerItems();
+    });
 
     const bool hasSession = UserDataManager::shared().refreshToken().has_value();
     m_connectMenuItem = addMenuItem(connectTitle(m_vpnState), &MainWindowController::connectMenuItemClicked);
     m_connectMenuItem->setEnabled(hasSession);
+    m_allServersMenuItem = new QAction(localized(QStringLiteral("action_all_servers")), m_statusBarMenu);
+    m_allServersMenuItem->setVisible(false);
+    connect(m_allServersMenuItem, &QAction::triggered, this, &MainWindowController::openServers);
+    m_statusBarMenu->addAction(m_allServersMenuItem);
     m_statusBarMenu->addSeparator();
     m_buyMenuItem =
         addMenuItem(localized(QStringLiteral("action_buy_vpn")), &MainWindowController::didBuyItemTapped);
@@ -199,6 +218,20 @@ void MainWindowController::openSettings()
     std::unique_ptr<VelViewController> settings = m_settingsScreenBuilder();
     m_settingsVC = settings.get();
     m_navVC->push(std::move(settings));
+}
+
+void MainWindowController::openServers()
+{
+    const UserDataManager &session = UserDataManager::shared();
+    if (!m_serversScreenBuilder || (!session.accessToken() && !session.refreshToken()))
+        return;
+    if (!isVisibleOnScreen())
+        bringToFront();
+    activateWindow();
+    if (const VelViewController *top = m_navVC->topScreen();
+        top != nullptr && top->inherits("ServersViewController"))
+        return;
+    m_navVC->push(m_serversScreenBuilder());
 }
 
 void MainWindowController::connectToServer(const QAction *item)
@@ -309,18 +342,49 @@ void MainWindowController::didConnectStatusUpdate()
 void MainWindowController::didFetchServerList()
 {
     m_connectMenuItem->setEnabled(true);
-    removeServerItems();
-    const QList<ServerModel> servers = GlobalVPNService::shared().servers();
-    // Each goes in right below the connect item, last server first, so the list reads in order.
-    for (auto server = servers.crbegin(); server != servers.crend(); ++server) {
-        const QList<QAction *> items = m_statusBarMenu->actions();
-        m_statusBarMenu->insertAction(items.value(1), makeServerItem(*server));
+    showServerItems();
+}
+
+// Items of servers still listed are kept and moved, not made anew: whoever holds one (a click on
+// its way) still holds an item of the menu.
+void MainWindowController::showServerItems()
+{
+    GlobalVPNService &coordinator = GlobalVPNService::shared();
+    const QList<ServerModel> servers = coordinator.servers();
+    const VPNHelper *orchestrator = coordinator.vpnHelper();
+    const QList<ServerModel> favourites = orchestrator != nullptr && orchestrator->serversHelper() != nullptr
+                                              ? orchestrator->serversHelper()->favouriteServers()
+                                              : QList<ServerModel>();
+    const QList<ServerModel> shown =
+        ServerOrdering::shortList(servers, favourites, PingManager::instance().pings(), maximumServerItems);
+
+    const auto isShown = [&shown](qint64 id) {
+        return std::any_of(shown.cbegin(), shown.cend(),
+                           [id](const ServerModel &server) { return server.id == id; });
+    };
+    QHash<qint64, QAction *> kept;
+    for (QAction *item : serverItems()) {
+        m_statusBarMenu->removeAction(item);
+        const qint64 id = item->data().toLongLong();
+        if (!kept.contains(id) && isShown(id))
+            kept.insert(id, item);
+        else
+            item->deleteLater();
     }
+    // Each goes in right above the all-servers item, in the short list's order.
+    for (const ServerModel &server : shown) {
+        QAction *item = kept.take(server.id);
+        if (item != nullptr)
+            item->setText(itemTitle(server));
+        m_statusBarMenu->insertAction(m_allServersMenuItem, item != nullptr ? item : makeServerItem(server));
+    }
+    m_allServersMenuItem->setVisible(shown.size() < servers.size());
 }
 
 void MainWindowController::didLogout()
 {
     removeServerItems();
+    m_allServersMenuItem->setVisible(false);
     m_connectMenuItem->setEnabled(false);
 }
 
@@ -336,9 +400,7 @@ QColor MainWindowController::disconnectingTint()
 
 QAction *MainWindowController::makeServerItem(const ServerModel &server)
 {
-    // A menu reads "&" as the mark of a shortcut letter: doubled, it shows as itself.
-    auto *item =
-        new QAction(QString(server.city).replace(QLatin1Char('&'), QStringLiteral("&&")), m_statusBarMenu);
+    auto *item = new QAction(itemTitle(server), m_statusBarMenu);
     item->setObjectName(serverItemIdentifire);
     item->setData(server.id);
     connect(item, &QAction::triggered, this, [this, item] { Q_EMIT connectToServerRequested(item); });

@@ -39,6 +39,7 @@ public:
         std::unique_ptr<VelViewController> launch;
         ScreenBuilder login;
         ScreenBuilder settings;
+        ScreenBuilder servers;
     };
 
     // With the application's screens and image loader.
@@ -50,9 +51,14 @@ public:
     static constexpr QSize windowSize{387, 656};
     static constexpr QSize serverIconSize{16, 10};
     static inline const QString serverItemIdentifire = QStringLiteral("ServerItem");
+    // The menu lists this many servers at most (favourites, then the best by latency); the item
+    // below them opens the servers screen for the rest. Ten thousand servers would cover the screen.
+    static constexpr qsizetype maximumServerItems = 15;
 
     // Brings the window forward and pushes a settings screen unless one is already on top.
     void openSettings();
+    // Brings the window forward and pushes the servers screen, with a session and unless it is on top.
+    void openServers();
     // Selects the server whose id is the item's data and lets the coordinator connect to it; nothing
     // without a session or for a server no longer in the list.
     void connectToServer(const QAction *item);
@@ -81,6 +87,7 @@ public:
     QAction *buyMenuItem() const { return m_buyMenuItem; }
     QAction *supportMenuItem() const { return m_supportMenuItem; }
     QAction *settingMenuItem() const { return m_settingMenuItem; }
+    QAction *allServersMenuItem() const { return m_allServersMenuItem; }
     QList<QAction *> serverItems() const;
     ConnectionState vpnState() const { return m_vpnState; }
     // The tray icon's picture as last set.
@@ -116,6 +123,7 @@ private:
     void buildStatusBarItem();
     QAction *addMenuItem(const QString &title, void (MainWindowController::*signal)());
     QAction *makeServerItem(const ServerModel &server);
+    void showServerItems();
     void removeServerItems();
     void setStatusBarImage(const QImage &image);
     void windowDidChangeOcclusionState();
@@ -135,9 +143,11 @@ private:
     QAction *m_buyMenuItem = nullptr;
     QAction *m_supportMenuItem = nullptr;
     QAction *m_settingMenuItem = nullptr;
+    QAction *m_allServersMenuItem = nullptr;
     ConnectionState m_vpnState = ConnectionState::disconnected;
     QImage m_statusBarImage;
     const ScreenBuilder m_settingsScreenBuilder;
+    const ScreenBuilder m_serversScreenBuilder;
     RemoteImageSource *const m_imageSource;
     std::function<bool()> m_trayCheck;
     bool m_trayHostLeft = false;

@@ -54,20 +54,13 @@ void AuthService::verifyCode(const QString &code, VerifySuccess success, VerifyF
     request.jsonContentType = true;
     m_session.send(std::move(request), [success = std::move(success),
                                         failure = std::move(failure)](const HttpResponse &response) {
-        if (!response.status) {
-            failure(BackendError::responseIsNil);
-            return;
+        if (response.status == 200) {
+            if (const auto record = CodeResponseModel::decode(response.body)) {
+                success(*record);
+                return;
+            }
         }
-        if (*response.status != 200) {
-            failure(BackendError::responseCodeNotSuccess);
-            return;
-        }
-        // A 200 whose body is not a code record still ends the wait, as a reply without usable data.
-        if (const auto record = CodeResponseModel::decode(response.body)) {
-            success(*record);
-        } else {
-            failure(BackendError::responseIsNil);
-        }
+        failure(CodeCheckFailure::fromResponse(response));
     });
 }
 

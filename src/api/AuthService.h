@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/BaseApiService.h"
+#include "api/CodeCheckFailure.h"
 #include "api/HttpClientError.h"
 #include "api/models/CodeResponseModel.h"
 #include "api/models/LoginResponseModel.h"
@@ -22,7 +23,7 @@ class AuthService final : public BaseApiService
 
 public:
     using VerifySuccess = std::function<void(const CodeResponseModel &)>;
-    using VerifyFailure = std::function<void(BackendError)>;
+    using VerifyFailure = std::function<void(const CodeCheckFailure &)>;
     using LoginSuccess = std::function<void(const LoginResponseModel &)>;
     using LoginFailure = std::function<void(const HttpClientError &)>;
     using RefreshSuccess = std::function<void(const QString &refreshToken, const QString &accessToken)>;
@@ -42,8 +43,8 @@ public:
     // cannot be a path segment (empty, "." or "..").
     QString codeVerificationEndpoint(const QString &code) const;
 
-    // Success only for status 200 with a record that decodes; failure responseIsNil without a reply
-    // or without a decodable record, responseCodeNotSuccess for any other status.
+    // Success only for status 200 with a record that decodes; otherwise failure with what went wrong
+    // (code refused, service failing, no network, certificate refused).
     void verifyCode(const QString &code, VerifySuccess success, VerifyFailure failure);
 
     // Success whenever the body decodes, whatever the status; failure with the request layer's

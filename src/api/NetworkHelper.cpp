@@ -11,6 +11,18 @@
 
 #include <nlohmann/json.hpp>
 
+namespace {
+
+// A refusal of the service (400 unknown server, 403 key expired, 404, 410 ...) carries its reason in
+// the usual envelope, whatever its status. 401 is the session's own, answered by renewing it.
+bool isRefusal(const HttpResponse &response)
+{
+    const int status = response.status.value_or(0);
+    return status >= 400 && status < 500 && status != 401 && !response.body.isEmpty();
+}
+
+} // namespace
+
 NetworkHelper::NetworkHelper(QObject *parent)
     : NetworkHelper(APIManager::session(), parent)
 {}
@@ -60,12 +72,12 @@ void NetworkHelper::requestConnectionConfig(const QString &code, qint64 serverId
     request.acceptableStatus = std::pair{200, 299};
     m_session.send(std::move(request), [success = std::move(success),
                                         failure = std::move(failure)](const HttpResponse &response) {
-        if (response.status == 400 && !response.body.isEmpty()) {
+        if (isRefusal(response)) {
             if (const auto refusal = ConnectionConfigResponseModel::decode(response.body)) {
                 success(*refusal);
                 return;
             }
-            debugTrace(QStringLiteral("decodingFailed: the 400 reply is not a connection-config reply"));
+            debugTrace(QStringLiteral("decodingFailed: the refusal is not a connection-config reply"));
         }
         deliverDecoded<ConnectionConfigResponseModel>(response, success, failure);
     });

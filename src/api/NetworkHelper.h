@@ -35,8 +35,9 @@ public:
     // a body that does not decode. A reply that arrives after this helper is gone calls nothing.
     void requestServers(const QUrlQuery &query, ServersSuccess success, ServersFailure failure);
 
-    // POST "/api/v2/keys/own/<code>/connect/ipsec_eap/" with {"server": serverId}. A 400 reply whose
-    // body decodes is a success; other failures pass the request layer's error on unchanged.
+    // POST "/api/v2/keys/own/<code>/connect/ipsec_eap/" with {"server": serverId}. A 4xx reply other
+    // than 401 whose body decodes is a success (the service's refusal with its reason); other
+    // failures pass the request layer's error on unchanged.
     void requestConnectionConfig(const QString &code, qint64 serverId, ConfigSuccess success,
                                  ConfigFailure failure);
 

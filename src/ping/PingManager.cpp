@@ -2,6 +2,7 @@
 
 #include "base/NotificationCenter.h"
 #include "base/NotificationNames.h"
+#include "base/ServerAddress.h"
 #include "ping/PingBatch.h"
 #include "ping/PingRunResults.h"
 #include "storage/UserPreferences.h"
@@ -136,8 +137,8 @@ QList<ServerPingModel> PingManager::pings() const
 
 QString PingManager::hostToPing(const QString &ip)
 {
-    const QStringList pieces = ip.split(QLatin1Char(':'), Qt::SkipEmptyParts);
-    return pieces.isEmpty() ? QString() : pieces.first();
+    const std::optional<ServerAddress> address = ServerAddress::parse(ip);
+    return address ? address->host : QString();
 }
 
 void PingManager::pingAllServersInBackground()

@@ -60,7 +60,8 @@ public:
     // Runs pingAllServers() on a thread of the global thread pool.
     void pingAllServersInBackground();
 
-    // The host to ping for a server address: the first non-empty piece between colons.
+    // The host to ping for a server address (brackets and port taken off); empty for a text that is
+    // no address or host name.
     static QString hostToPing(const QString &ip);
 
 private:

@@ -23,6 +23,9 @@ public:
     // never draws it itself).
     virtual void showServerListProgress() = 0;
 
+    // No server list could be fetched and none is saved: say so (the fetch goes on retrying).
+    virtual void serverListUnavailable() = 0;
+
 protected:
     GlobalVPNServiceDelegate() = default;
     ~GlobalVPNServiceDelegate() = default;

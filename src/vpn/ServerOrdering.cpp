@@ -1,5 +1,7 @@
 #include "vpn/ServerOrdering.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace {
@@ -37,3 +39,24 @@ QList<ServerModel> sortedByName(QList<ServerModel> servers)
 }
 
 } // namespace ServerOrdering
+
+QList<ServerModel> ServerOrdering::shortList(const QList<ServerModel> &servers,
+                                             const QList<ServerModel> &favourites,
+                                             const QList<ServerPingModel> &pings, qsizetype limit)
+{
+    QHash<qint64, SignalLevelType> levels;
+    for (const ServerPingModel &ping : pings)
+        levels.insert(ping.id, ping.signalLevel);
+    const auto rank = [&](const ServerModel &server) {
+        // Favourites above every level; among the rest a better level ranks higher.
+        return favourites.contains(server) ? 1 + int(SignalLevelType::excellent)
+                                           : int(levels.value(server.id, SignalLevelType::none));
+    };
+    QList<ServerModel> ranked = servers;
+    std::stable_sort(ranked.begin(), ranked.end(), [&](const ServerModel &left, const ServerModel &right) {
+        return rank(left) > rank(right);
+    });
+    if (ranked.size() > limit)
+        ranked.resize(std::max<qsizetype>(limit, 0));
+    return ranked;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/models/ServerModel.h"
+#include "ping/ServerPingModel.h"
 
 #include <QList>
 #include <QString>
@@ -14,5 +15,10 @@ bool codePointLess(const QString &left, const QString &right);
 
 QList<ServerModel> sortedByCity(QList<ServerModel> servers);
 QList<ServerModel> sortedByName(QList<ServerModel> servers);
+
+// At most `limit` of the servers for a short list: the favourites first, then the rest by signal
+// level, best first; each group keeps the servers' given order among equals.
+QList<ServerModel> shortList(const QList<ServerModel> &servers, const QList<ServerModel> &favourites,
+                             const QList<ServerPingModel> &pings, qsizetype limit);
 
 } // namespace ServerOrdering

@@ -1,6 +1,7 @@
 #include "vpn/ServersHelper.h"
 
 #include "api/ServersAPIService.h"
+#include "base/ServerAddress.h"
 #include "diagnostics/LogService.h"
 #include "ping/PingManager.h"
 #include "storage/AppSettings.h"
@@ -27,6 +28,36 @@ QString nameAndAddress(const ServerModel &server)
 std::unique_ptr<QSettings> userDefaults()
 {
     return AppSettings::open(QString());
+}
+
+// The servers of a reply that this client can connect to. Entries that could not be read and
+// servers that offer no way we connect with are left out, each with a log line, so that one odd
+// entry (a protocol added to the service later, a bad id) never empties the user's list.
+// The tunnel's address goes to the IKE daemon as it is: only an IP address or a host name.
+bool isServerAddress(const QString &text)
+{
+    return ServerAddress::parse(text).has_value();
+}
+
+std::optional<QList<ServerModel>> usableServers(const ServersResponseModel &reply)
+{
+    for (const qsizetype index : reply.data.skippedItems) {
+        log(QStringLiteral("skipped server list entry ") + QString::number(index) +
+            QStringLiteral(" - it could not be read"));
+    }
+    if (!reply.data.items) {
+        return std::nullopt;
+    }
+    QList<ServerModel> usable;
+    for (const ServerModel &server : *reply.data.items) {
+        if (server.ways.contains(ServerConnectType::ipsec_eap)) {
+            usable.append(server);
+        } else {
+            log(QStringLiteral("skipped server ") + QString::number(server.id) +
+                QStringLiteral(" - it offers no connection way of this client"));
+        }
+    }
+    return usable;
 }
 
 } // namespace
@@ -61,7 +92,7 @@ void ServersHelper::fetchServers()
         ServerConnectType::ipsec_eap,
         [self](const ServersResponseModel &reply) {
             if (self) {
-                self->didReceiveServers(reply.data.items);
+                self->didReceiveServers(usableServers(reply));
             }
         },
         [self](NetworkError error) {
@@ -81,13 +112,14 @@ void ServersHelper::showProgressWhenNothingCached() const
     }
 }
 
+// Nothing ever saved counts as empty too: a fresh install whose first fetch failed has nothing to
+// show either, and must fetch again.
 bool ServersHelper::savedListIsEmpty() const
 {
     if (!m_storage) {
         return false;
     }
-    const std::optional<QList<ServerModel>> saved = m_storage->allSavedServers();
-    return saved && saved->isEmpty();
+    return m_storage->allSavedServers().value_or(QList<ServerModel>()).isEmpty();
 }
 
 void ServersHelper::didReceiveServers(const std::optional<QList<ServerModel>> &servers)
@@ -95,11 +127,13 @@ void ServersHelper::didReceiveServers(const std::optional<QList<ServerModel>> &s
     if (servers && servers->isEmpty() && savedListIsEmpty()) {
         log(QStringLiteral("received empty server list"));
         scheduleRetry();
+        showUnavailability();
         return;
     }
     // A list arrived: the backend is reachable again, so no retry is owed.
     m_retryTimer.stop();
     m_nextRetryDelay = m_firstRetryDelay;
+    m_unavailabilityShown = false;
     if (m_storage) {
         m_storage->setAllSavedServers(servers);
     }
@@ -120,11 +154,26 @@ void ServersHelper::didFailFetchingServers(NetworkError error)
     if (savedListIsEmpty()) {
         log(QStringLiteral("error while fetching server list - ") + description);
         scheduleRetry();
+        showUnavailability();
         return;
     }
     log(QStringLiteral("error while fetching server list, but we have cached servers - ") + description);
     if (ServersHelperDelegate *orchestrator = delegate()) {
         orchestrator->didFetchServers();
+    }
+}
+
+// Once per run of failures: the retries go on quietly behind the message.
+void ServersHelper::showUnavailability()
+{
+    if (m_unavailabilityShown) {
+        return;
+    }
+    ServersHelperDelegate *orchestrator = delegate();
+    VPNHelperDelegate *coordinator = orchestrator != nullptr ? orchestrator->delegate() : nullptr;
+    if (GlobalVPNServiceDelegate *mainScreen = coordinator != nullptr ? coordinator->delegate() : nullptr) {
+        mainScreen->serverListUnavailable();
+        m_unavailabilityShown = true;
     }
 }
 
@@ -158,8 +207,11 @@ std::optional<ServerModel> ServersHelper::selectedServer() const
             return *current;
         }
     }
+    // With nothing to pick there is nothing to store: reading the selection never writes then.
     const std::optional<ServerModel> picked = m_storage->randomServer();
-    m_storage->setSelectedServer(picked);
+    if (picked) {
+        m_storage->setSelectedServer(picked);
+    }
     return picked;
 }
 
@@ -239,6 +291,12 @@ void ServersHelper::handleConfigResponse(const ConnectionConfigResponseModel &re
                                          const SuccessContinuation &success) const
 {
     if (reply.base.code == 200 && reply.data) {
+        if (!isServerAddress(reply.data->config.ip)) {
+            log(QStringLiteral(
+                "connection config refused - the server address is not an address or host name"));
+            failure(std::nullopt);
+            return;
+        }
         success(reply.data->config);
         return;
     }
@@ -247,11 +305,14 @@ void ServersHelper::handleConfigResponse(const ConnectionConfigResponseModel &re
         failure(std::nullopt);
         return;
     }
+    log(QStringLiteral("connection refused by the service - code ") + QString::number(reply.base.code));
     if (reply.base.errors && !reply.base.errors->isEmpty()) {
         failure(reply.base.errors->constFirst().message);
         return;
     }
-    failure(std::nullopt);
+    // Without an error entry the envelope's own message is the service's reason.
+    failure(reply.base.message && !reply.base.message->trimmed().isEmpty() ? reply.base.message
+                                                                           : std::nullopt);
 }
 
 void ServersHelper::handleConfigFailure(const FailureContinuation &failure) const

@@ -26,10 +26,10 @@ class UserPreferences;
 // random server when none is selected, stores the user's choice, and checks the connection
 // configuration that the orchestrator asks for before connecting. One per orchestrator.
 //
-// When it ends up with nothing to show (the saved list is empty and the fetch failed or came back
-// empty) it fetches again after a delay that starts at one second and doubles up to a minute; a
-// list received from the backend resets it. Retrying at once would spin a core and fill the log
-// while the network is down.
+// When it ends up with nothing to show (nothing saved, or an empty saved list, and the fetch failed
+// or came back empty) it tells the main screen once and fetches again after a delay that starts at one second
+// and doubles up to a minute; a list received from the backend resets it. Retrying at once would spin a core
+// and fill the log while the network is down.
 class ServersHelper final : public QObject
 {
     Q_OBJECT
@@ -64,7 +64,7 @@ public:
     void fetchServers();
 
     // The stored selection as it is in the current list; a random cached server, then stored, when
-    // there is none or it left the list.
+    // there is none or it left the list. Nothing is written when there is no server to pick.
     std::optional<ServerModel> selectedServer() const;
     void selectServer(const ServerModel &server);
     void setConnectedServer(const std::optional<ServerModel> &server);
@@ -92,6 +92,7 @@ private:
     void didFailFetchingServers(NetworkError error);
     bool savedListIsEmpty() const;
     void scheduleRetry();
+    void showUnavailability();
     void retryFetch();
     void showProgressWhenNothingCached() const;
     void storeFavourites(const QList<ServerModel> &favourites, const QString &doneLine);
@@ -105,4 +106,5 @@ private:
     std::chrono::milliseconds m_firstRetryDelay = defaultFirstRetryDelay;
     std::chrono::milliseconds m_maximumRetryDelay = defaultMaximumRetryDelay;
     std::chrono::milliseconds m_nextRetryDelay = defaultFirstRetryDelay;
+    bool m_unavailabilityShown = false;
 };

@@ -180,7 +180,7 @@ void TestLaunchScreen::replacedLaunchScreenRoutesNowhere()
     bool answered = false;
     AuthService::shared().verifyCode(
         code, [&answered](const CodeResponseModel &) { answered = true; },
-        [&answered](BackendError) { answered = true; });
+        [&answered](const CodeCheckFailure &) { answered = true; });
     QTRY_VERIFY_WITH_TIMEOUT(answered, routingBoundMs);
     QCoreApplication::processEvents();
     QCOMPARE(window.depth(), 1);

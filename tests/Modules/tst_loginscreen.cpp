@@ -177,33 +177,60 @@ void TestLoginScreen::failureShowsItsOutcome_data()
     QTest::addColumn<QJsonArray>("faults");
     QTest::addColumn<QString>("messageKey");
     QTest::addColumn<int>("requests");
+    QTest::addColumn<QString>("logged"); // the start of the code check's log line, if any
 
-    QTest::newRow("empty code") << QString() << QJsonArray() << u"code_is_empty"_s << 0;
-    // One space is a code like any other: it goes to the backend, which does not know it.
-    QTest::newRow("one space is sent")
-        << u" "_s << QJsonArray() << u"SettingsController-The-code-is-incorrect-or-has-ex"_s << 1;
-    QTest::newRow("code check not 200")
-        << u"NO-SUCH-CODE"_s << QJsonArray() << u"SettingsController-The-code-is-incorrect-or-has-ex"_s << 1;
-    QTest::newRow("code inactive") << u"ULVEX-INACTIVE"_s << QJsonArray() << u"text_enter_code"_s << 1;
+    const QString incorrect = u"SettingsController-The-code-is-incorrect-or-has-ex"_s;
+    const QString refusedLine = u"code check failed - the service refused the code - "_s;
+    const QString failingLine = u"code check failed - the service is failing - "_s;
+    QTest::newRow("empty code") << QString() << QJsonArray() << u"code_is_empty"_s << 0 << QString();
+    // White space around a pasted code is no part of it.
+    QTest::newRow("white space only is empty")
+        << u" \t\n"_s << QJsonArray() << u"code_is_empty"_s << 0 << QString();
+    QTest::newRow("pasted with white space is trimmed")
+        << u" \tNO-SUCH-CODE\n"_s << QJsonArray() << incorrect << 1 << refusedLine + u"status 404"_s;
+    QTest::newRow("control character refused")
+        << u"ULVEX\u0007DEMO"_s << QJsonArray() << u"text_code_control_characters"_s << 0 << QString();
+    QTest::newRow("line break inside refused")
+        << u"ULVEX\nDEMO"_s << QJsonArray() << u"text_code_control_characters"_s << 0 << QString();
+    QTest::newRow("code check not 200") << u"NO-SUCH-CODE"_s << QJsonArray() << incorrect << 1 << refusedLine;
+    QTest::newRow("code that cannot be a path") << u".."_s << QJsonArray() << incorrect << 0 << refusedLine;
+    QTest::newRow("code check 401 refuses the code")
+        << demoCode << QJsonArray{replyFault(retrievePath(demoCode), 401, QJsonObject())} << incorrect << 1
+        << refusedLine + u"status 401"_s;
+    QTest::newRow("code check 500 is the service")
+        << demoCode << QJsonArray{replyFault(retrievePath(demoCode), 500, QJsonObject())}
+        << u"alert_service_failing"_s << 1 << failingLine + u"status 500"_s;
+    QTest::newRow("code check 502 is the service")
+        << demoCode
+        << QJsonArray{QJsonObject{
+               {u"path"_s, retrievePath(demoCode)}, {u"status"_s, 502}, {u"body"_s, u"<html>bad gateway"_s}}}
+        << u"alert_service_failing"_s << 1 << failingLine + u"status 502"_s;
+    QTest::newRow("unreadable code record is the service")
+        << demoCode
+        << QJsonArray{QJsonObject{
+               {u"path"_s, retrievePath(demoCode)}, {u"status"_s, 200}, {u"body"_s, u"<html>"_s}}}
+        << u"alert_service_failing"_s << 1 << failingLine + u"status 200"_s;
+    QTest::newRow("code inactive") << u"ULVEX-INACTIVE"_s << QJsonArray() << u"text_enter_code"_s << 1
+                                   << QString();
     QTest::newRow("400 without connections_limit")
         << demoCode
         << QJsonArray{replyFault(tokenPath, 400,
                                  errorReply(400, {apiError(u"key_inactive"_s, u"The key is not active"_s)}))}
-        << u"text_no_such_key_exists"_s << 2;
+        << u"text_no_such_key_exists"_s << 2 << QString();
     QTest::newRow("400 without errors")
         << demoCode << QJsonArray{replyFault(tokenPath, 400, errorReply(400, {}))}
-        << u"text_no_such_key_exists"_s << 2;
+        << u"text_no_such_key_exists"_s << 2 << QString();
     QTest::newRow("403 reply") << demoCode << QJsonArray{replyFault(tokenPath, 403, errorReply(403, {}))}
-                               << u"text_enter_code"_s << 2;
+                               << u"text_enter_code"_s << 2 << QString();
     QTest::newRow("reply code 500 with status 200")
         << demoCode << QJsonArray{replyFault(tokenPath, 200, errorReply(500, {}))} << u"text_enter_code"_s
-        << 2;
+        << 2 << QString();
     // A body that does not decode: nothing to say beyond ending the attempt.
     QTest::newRow("undecodable token reply")
         << demoCode
         << QJsonArray{QJsonObject{
                {u"path"_s, tokenPath}, {u"status"_s, 502}, {u"body"_s, u"<html>bad gateway"_s}}}
-        << QString() << 2;
+        << QString() << 2 << QString();
 }
 
 void TestLoginScreen::failureShowsItsOutcome()
@@ -212,14 +239,16 @@ void TestLoginScreen::failureShowsItsOutcome()
     QFETCH(QJsonArray, faults);
     QFETCH(QString, messageKey);
     QFETCH(int, requests);
+    QFETCH(QString, logged);
     QVERIFY(m_backend.addFaults(faults));
+    const qsizetype linesBefore = LogService::instance().logs().size();
     QVERIFY(open());
     if (code.isEmpty())
         m_window->screenshot(u"login-empty"_s);
 
     typeAndLogIn(code);
-    // While the backend checks the code, the code cannot change under it.
-    QCOMPARE(view()->codeTextField()->isReadOnly(), requests > 0);
+    // While the code is being checked, it cannot change under it (".." is checked, but not sent).
+    QCOMPARE(view()->codeTextField()->isReadOnly(), requests > 0 || code == u".."_s);
 
     if (messageKey.isEmpty()) {
         QTRY_VERIFY(!spinnerShowing());
@@ -232,7 +261,16 @@ void TestLoginScreen::failureShowsItsOutcome()
     QVERIFY(!spinnerShowing());
     if (!messageKey.isEmpty()) // wrapped if need be, and whole inside the window
         QVERIFY(m_window->window.rect().contains(VelProgressHUD::shared().shareView()->geometry()));
-    QCOMPARE(m_backend.requests().size(), requests);
+    const QJsonArray sent = m_backend.requests();
+    QCOMPARE(sent.size(), requests);
+    if (requests > 0) // the code as trimmed, nothing else
+        QCOMPARE(sent.first().toObject().value(u"path"_s).toString(), retrievePath(code.trimmed()));
+    if (!logged.isEmpty()) {
+        const QStringList lines = LogService::instance().logs().mid(linesBefore);
+        QVERIFY2(std::any_of(lines.cbegin(), lines.cend(),
+                             [&logged](const QString &line) { return line.contains(u" => "_s + logged); }),
+                 qPrintable(lines.join(u'\n')));
+    }
     QCOMPARE(m_window->navigation->stackViewControllers().size(), 1U);
     QVERIFY(!UserDataManager::shared().hasTokens());
     QCOMPARE(UserDataManager::shared().storedCode(), std::nullopt);

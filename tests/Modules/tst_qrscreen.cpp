@@ -3,9 +3,11 @@
 #include "Modules/MainScreen/MainView/MakeQRImage.h"
 #include "Modules/QRCodeScreen/View/QRCodeView.h"
 #include "Modules/QRCodeScreen/View/QRCodeViewController.h"
+#include "resources/Localization.h"
 #include "resources/NamedColors.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPainter>
 #include <QPointer>
 #include <QSet>
@@ -50,8 +52,8 @@ QStringList decode(const QImage &picture)
     QStringList texts;
     for (const zbar::zbar_symbol_t *symbol = zbar::zbar_image_first_symbol(image.get()); symbol != nullptr;
          symbol = zbar::zbar_symbol_next(symbol))
-        texts.append(QString::fromLatin1(zbar::zbar_symbol_get_data(symbol),
-                                         int(zbar::zbar_symbol_get_data_length(symbol))));
+        texts.append(QString::fromUtf8(zbar::zbar_symbol_get_data(symbol),
+                                       int(zbar::zbar_symbol_get_data_length(symbol))));
     return texts;
 }
 
@@ -69,6 +71,7 @@ private Q_SLOTS:
     void noImageForTextsItCannotEncode();
     void sheetIsASquare40NarrowerThanTheWindow();
     void sheetWithoutCodeOpensAndCloses();
+    void sheetForACodeTooLongSaysSo();
 };
 
 void TestQRScreen::imageDecodesBackToTheText_data()
@@ -80,6 +83,7 @@ void TestQRScreen::imageDecodesBackToTheText_data()
     QTest::newRow("code on the button at 2x") << u"ULVEX-DEMO-2026"_s << QSize(58, 58) << 2.0;
     QTest::newRow("one space") << u" "_s << QSize(200, 200) << 1.0;
     QTest::newRow("long code") << QString(120, u'7') + u"-end"_s << QSize(400, 400) << 1.0;
+    QTest::newRow("non-ASCII code") << u"ULVEX-Ä-Ключ"_s << QSize(300, 300) << 1.0;
 }
 
 void TestQRScreen::imageDecodesBackToTheText()
@@ -113,9 +117,8 @@ void TestQRScreen::noImageForTextsItCannotEncode_data()
 {
     QTest::addColumn<QString>("text");
     QTest::newRow("empty") << QString();
-    QTest::newRow("non-ASCII") << u"ULVEX-Ä"_s;
-    QTest::newRow("emoji") << QString::fromUcs4(U"\U0001F511");
     QTest::newRow("beyond a symbol's capacity") << QString(3000, u'x');
+    QTest::newRow("beyond it in UTF-8") << QString(1500, QChar(0x0416));
 }
 
 void TestQRScreen::noImageForTextsItCannotEncode()
@@ -165,6 +168,29 @@ void TestQRScreen::sheetWithoutCodeOpensAndCloses()
     QVERIFY(QTest::qWaitForWindowExposed(sheet.data()));
     QCoreApplication::processEvents();
     QVERIFY(!sheet->mainView()->QRImageView()->hasImage());
+    QVERIFY(!sheet->mainView()->messageLabel()->isVisible());
+    sheet->mainView()->closeButton()->click();
+    QTRY_VERIFY(sheet.isNull());
+}
+
+void TestQRScreen::sheetForACodeTooLongSaysSo()
+{
+    QWidget window;
+    window.setFixedSize(387, 656);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QPointer<QRCodeViewController> sheet(new QRCodeViewController(QString(3000, u'x'), &window));
+    sheet->present();
+    QVERIFY(QTest::qWaitForWindowExposed(sheet.data()));
+    const QLabel *message = sheet->mainView()->messageLabel();
+    QTRY_VERIFY(message->isVisible());
+    QCOMPARE(message->text(), localized(u"text_qr_code_too_long"_s));
+    QVERIFY(sheet->rect().contains(message->geometry()));
+    QVERIFY(!sheet->mainView()->QRImageView()->hasImage());
+
+    const QString directory = qEnvironmentVariable("ULVEX_SCREENSHOT_DIR");
+    if (!directory.isEmpty())
+        QVERIFY(sheet->grab().save(directory + u"/qr-sheet-too-long.png"_s));
     sheet->mainView()->closeButton()->click();
     QTRY_VERIFY(sheet.isNull());
 }

@@ -1,8 +1,11 @@
 #include "AnimationClock.h"
+#include "CustomUI/VelProgressHUD.h"
 #include "NavigationController/VelNavigationController.h"
 #include "NavigationController/VelViewController.h"
+#include "WindowController/MainWindowRegistry.h"
 #include "base/NotificationCenter.h"
 #include "base/NotificationNames.h"
+#include "resources/Localization.h"
 #include "storage/UserDataManager.h"
 
 #include <QApplication>
@@ -105,6 +108,8 @@ void TestNavigation::init()
 
 void TestNavigation::cleanup()
 {
+    VelProgressHUD::shared().hide(false);
+    MainWindowRegistry::setWindow(nullptr);
     m_window.reset();
     m_navigation = nullptr;
     releaseTakenOffScreens();
@@ -353,6 +358,8 @@ void TestNavigation::unauthorizedEndsTheSessionAndShowsLogin()
 {
     VelNavigationController *navigation = makeNavigation(QStringLiteral("Main"));
     QVERIFY(navigation);
+    // The overlay's messages go to the application's window.
+    MainWindowRegistry::setWindow(m_window.get());
     navigation->push(screen(QStringLiteral("Servers")));
     m_clock->advance(VelNavigationController::duration + 1);
 
@@ -374,6 +381,10 @@ void TestNavigation::unauthorizedEndsTheSessionAndShowsLogin()
     QTRY_VERIFY(navigation->stackViewControllers().empty());
     m_clock->advance(VelNavigationController::duration + 1);
     QCOMPARE(titles(*navigation), QStringList{QStringLiteral("Login")});
+    // The user is told why the login screen is back.
+    QVERIFY(VelProgressHUD::shared().isShowing());
+    QCOMPARE(VelProgressHUD::shared().messageLabel()->text(),
+             localized(QStringLiteral("alert_session_ended")));
 
     // What the next start of the program would read.
     UserDataManager nextRun(QString(), UserDataManager::makeSessionKeychain());

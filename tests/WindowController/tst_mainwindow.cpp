@@ -57,8 +57,10 @@ QString text(const char *key)
 QStringList menuTitles(const QMenu *menu)
 {
     QStringList titles;
-    for (const QAction *item : menu->actions())
-        titles.append(item->isSeparator() ? QStringLiteral("-") : item->text());
+    for (const QAction *item : menu->actions()) {
+        if (item->isVisible())
+            titles.append(item->isSeparator() ? QStringLiteral("-") : item->text());
+    }
     return titles;
 }
 
@@ -92,6 +94,7 @@ private Q_SLOTS:
     void serverItemsSortedBelowConnect();
     void secondListReplacesServerItems();
     void serverItemsShowFlags();
+    void longListShowsFavouritesFirstAndOpensTheRest();
     void logoutRemovesServerItems();
     void statusTitlesAndTint_data();
     void statusTitlesAndTint();
@@ -152,6 +155,9 @@ std::unique_ptr<MainWindowController> TestMainWindow::makeWindow(bool shown)
                                             [this] {
                                                 m_settingsBuilt.append(QStringLiteral("settings"));
                                                 return namedScreen(QStringLiteral("settings"));
+                                            },
+                                            [] {
+                                                return namedScreen(QStringLiteral("servers"));
                                             }};
     auto window = std::make_unique<MainWindowController>(std::move(screens), m_images.get());
     if (shown)
@@ -189,7 +195,8 @@ void TestMainWindow::windowAndFixedItems()
                           text("quit")}));
     for (const QAction *item : menu->actions()) {
         QVERIFY(item->shortcut().isEmpty());
-        if (item != m_window->connectMenuItem())
+        // A hidden item (all servers, with a short list) counts as disabled.
+        if (item != m_window->connectMenuItem() && item->isVisible())
             QVERIFY(item->isEnabled());
     }
     // No session at first launch: nothing to connect yet.
@@ -238,7 +245,41 @@ void TestMainWindow::secondListReplacesServerItems()
     QVERIFY(NotificationCenter::instance().post(NotificationName::newServerList));
     QVERIFY(NotificationCenter::instance().post(NotificationName::newServerList));
     QCOMPARE(m_window->serverItems().size(), 3);
-    QCOMPARE(m_window->statusBarMenu()->actions().size(), 8 + 3);
+    QCOMPARE(m_window->statusBarMenu()->actions().size(), 9 + 3);
+    QVERIFY(!m_window->allServersMenuItem()->isVisible());
+}
+
+void TestMainWindow::longListShowsFavouritesFirstAndOpensTheRest()
+{
+    configureCoordinator();
+    const QList<ServerModel> fetched = UserPreferences().allSavedServers().value_or(QList<ServerModel>());
+    QList<ServerModel> many;
+    for (qint64 id = 1000; id < 1040; ++id) {
+        ServerModel server = fetched.constFirst();
+        server.id = id;
+        server.city = QStringLiteral("City %1").arg(id);
+        many.append(server);
+    }
+    UserPreferences().setAllSavedServers(many);
+    ServersHelper *servers = GlobalVPNService::shared().vpnHelper()->serversHelper();
+    servers->addToFavourites(many.at(37));
+    QVERIFY(NotificationCenter::instance().post(NotificationName::newServerList));
+
+    const QList<QAction *> items = m_window->serverItems();
+    QCOMPARE(items.size(), MainWindowController::maximumServerItems);
+    QCOMPARE(items.constFirst()->data().toLongLong(), 1037);
+    QVERIFY(m_window->allServersMenuItem()->isVisible());
+    const QStringList titles = menuTitles(m_window->statusBarMenu());
+    QCOMPARE(titles.at(MainWindowController::maximumServerItems + 1), text("action_all_servers"));
+
+    m_window->allServersMenuItem()->trigger();
+    const VelNavigationController *navigation = m_window->navVC();
+    QTRY_COMPARE(navigation->stackViewControllers().back()->objectName(), QStringLiteral("servers"));
+
+    servers->removeFromFavourites(many.at(37));
+    UserPreferences().setAllSavedServers(fetched);
+    QVERIFY(NotificationCenter::instance().post(NotificationName::newServerList));
+    QVERIFY(!m_window->allServersMenuItem()->isVisible());
 }
 
 void TestMainWindow::serverItemsShowFlags()
@@ -268,7 +309,8 @@ void TestMainWindow::logoutRemovesServerItems()
     QVERIFY(NotificationCenter::instance().post(NotificationName::didLogout));
     QVERIFY(m_window->serverItems().isEmpty());
     QVERIFY(!m_window->connectMenuItem()->isEnabled());
-    QCOMPARE(m_window->statusBarMenu()->actions().size(), 8);
+    QCOMPARE(m_window->statusBarMenu()->actions().size(), 9);
+    QVERIFY(!m_window->allServersMenuItem()->isVisible());
     GlobalVPNService::shared().vpnHelper()->didReceiveStatus(VPNManagerStatus::disconnected);
 }
 
@@ -539,6 +581,7 @@ void TestMainWindow::screenshot()
         MainWindowController::ScreenSet{
             std::make_unique<LaunchViewController>(LaunchViewController::ScreenBuilder(),
                                                    LaunchViewController::ScreenBuilder()),
+            {},
             {},
             {}},
         m_images.get());

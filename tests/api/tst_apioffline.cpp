@@ -57,16 +57,17 @@ void TestApiOffline::cleanupTestCase()
 void TestApiOffline::verifyCodeHasNoReply()
 {
     int calls = 0;
-    std::optional<BackendError> error;
+    std::optional<CodeCheckFailure> error;
     AuthService::shared().verifyCode(
         QStringLiteral("ULVEX-DEMO-2026"), [&](const CodeResponseModel &) { ++calls; },
-        [&](BackendError failure) {
+        [&](const CodeCheckFailure &failure) {
             ++calls;
             error = failure;
             QVERIFY(ApiTest::onMainThread());
         });
     QTRY_VERIFY_WITH_TIMEOUT(error.has_value(), 10'000);
-    QCOMPARE(*error, BackendError::responseIsNil);
+    QCOMPARE(error->error, BackendError::responseIsNil);
+    QCOMPARE(error->kind, CodeCheckFailure::Kind::noNetwork);
     QCOMPARE(calls, 1);
 }
 

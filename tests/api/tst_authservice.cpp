@@ -70,6 +70,7 @@ private Q_SLOTS:
 
     void verifyCode_data();
     void verifyCode();
+    void refusedCertificateIsToldApart();
     void unsafeCodeStaysOneSegment_data();
     void unsafeCodeStaysOneSegment();
     void loginWithCode_data();
@@ -110,31 +111,43 @@ void TestAuthService::verifyCode_data()
     QTest::addColumn<bool>("succeeds");
     QTest::addColumn<bool>("isActive");
     QTest::addColumn<BackendError>("expectedError");
+    QTest::addColumn<CodeCheckFailure::Kind>("expectedKind");
 
+    using Kind = CodeCheckFailure::Kind;
     const QJsonObject none;
     const QString validRecord = QStringLiteral(
         R"({"data":{"id":1,"key":"ULVEX-DEMO-2026","is_active":true,"active_till":"2030-01-01T00:00:00.000+0000",)"
         R"("can_activate":true}})");
-    QTest::newRow("active code") << demoCode << none << true << true << BackendError::unknown;
+    QTest::newRow("active code") << demoCode << none << true << true << BackendError::unknown
+                                 << Kind::codeRefused;
     QTest::newRow("inactive code") << QStringLiteral("ULVEX-INACTIVE") << none << true << false
-                                   << BackendError::unknown;
+                                   << BackendError::unknown << Kind::codeRefused;
     QTest::newRow("expired code") << QStringLiteral("ULVEX-EXPIRED") << none << true << false
-                                  << BackendError::unknown;
+                                  << BackendError::unknown << Kind::codeRefused;
     QTest::newRow("unknown code") << QStringLiteral("NO-SUCH-CODE") << none << false << false
-                                  << BackendError::responseCodeNotSuccess;
+                                  << BackendError::responseCodeNotSuccess << Kind::codeRefused;
     QTest::newRow("404 with a valid record")
         << demoCode << ApiTest::fault(retrievePath(demoCode), 404, validRecord) << false << false
-        << BackendError::responseCodeNotSuccess;
-    QTest::newRow("500 is not retried")
+        << BackendError::responseCodeNotSuccess << Kind::codeRefused;
+    QTest::newRow("401 refuses the code")
+        << demoCode << ApiTest::fault(retrievePath(demoCode), 401, QStringLiteral("{}")) << false << false
+        << BackendError::responseCodeNotSuccess << Kind::codeRefused;
+    QTest::newRow("500 is not retried, the service is failing")
         << demoCode << ApiTest::fault(retrievePath(demoCode), 500, validRecord) << false << false
-        << BackendError::responseCodeNotSuccess;
+        << BackendError::responseCodeNotSuccess << Kind::serviceFailing;
+    QTest::newRow("502 is the service failing")
+        << demoCode << ApiTest::fault(retrievePath(demoCode), 502, QStringLiteral("<html>")) << false << false
+        << BackendError::responseCodeNotSuccess << Kind::serviceFailing;
+    QTest::newRow("429 is the service, not the code")
+        << demoCode << ApiTest::fault(retrievePath(demoCode), 429, QStringLiteral("{}")) << false << false
+        << BackendError::responseCodeNotSuccess << Kind::serviceFailing;
     QTest::newRow("200 that does not decode")
         << demoCode << ApiTest::fault(retrievePath(demoCode), 200, QStringLiteral("<html>")) << false << false
-        << BackendError::responseIsNil;
+        << BackendError::responseIsNil << Kind::serviceFailing;
     QTest::newRow("dropped connection")
         << demoCode
         << QJsonObject{{QStringLiteral("path"), retrievePath(demoCode)}, {QStringLiteral("drop"), true}}
-        << false << false << BackendError::responseIsNil;
+        << false << false << BackendError::responseIsNil << Kind::noNetwork;
 }
 
 void TestAuthService::verifyCode()
@@ -144,11 +157,12 @@ void TestAuthService::verifyCode()
     QFETCH(bool, succeeds);
     QFETCH(bool, isActive);
     QFETCH(BackendError, expectedError);
+    QFETCH(CodeCheckFailure::Kind, expectedKind);
     if (!fault.isEmpty()) {
         QVERIFY(m_backend.addFault(fault));
     }
 
-    Outcome<CodeResponseModel, BackendError> outcome;
+    Outcome<CodeResponseModel, CodeCheckFailure> outcome;
     AuthService::shared().verifyCode(code, outcome.successHandler(), outcome.failureHandler());
     QTRY_COMPARE_WITH_TIMEOUT(outcome.calls(), 1, 10'000);
 
@@ -159,7 +173,8 @@ void TestAuthService::verifyCode()
         QCOMPARE(outcome.value->isActive, isActive);
         QVERIFY(outcome.value->activeTill.has_value());
     } else {
-        QCOMPARE(*outcome.error, expectedError);
+        QCOMPARE(outcome.error->error, expectedError);
+        QCOMPARE(outcome.error->kind, expectedKind);
     }
     const QJsonArray sent = m_backend.requests(retrievePath(code));
     QCOMPARE(sent.size(), 1);
@@ -168,6 +183,22 @@ void TestAuthService::verifyCode()
     QCOMPARE(ApiTest::header(request).value(QLatin1StringView("content-type")).toArray().first().toString(),
              QStringLiteral("application/json"));
     QCOMPARE(ApiTest::authorizationCount(request), 0);
+}
+
+// The sandbox's certificate is trusted in this process, so the request layer's outcome of a refused
+// one is given here as Qt reports it.
+void TestAuthService::refusedCertificateIsToldApart()
+{
+    HttpResponse response;
+    response.error = HttpClientError::sessionTaskFailed(
+        {QNetworkReply::SslHandshakeFailedError,
+         QStringLiteral("SSL handshake failed: The host name did not match any of the valid hosts")});
+    const CodeCheckFailure failure = CodeCheckFailure::fromResponse(response);
+    QCOMPARE(failure.kind, CodeCheckFailure::Kind::certificateRefused);
+    QCOMPARE(failure.error, BackendError::responseIsNil);
+    QVERIFY2(failure.logLine().startsWith(QStringLiteral("the service's certificate was refused - ")) &&
+                 failure.logLine().contains(QStringLiteral("did not match")),
+             qPrintable(failure.logLine()));
 }
 
 void TestAuthService::unsafeCodeStaysOneSegment_data()
@@ -187,20 +218,21 @@ void TestAuthService::unsafeCodeStaysOneSegment()
 {
     QFETCH(QString, code);
     QFETCH(QString, sentPath);
-    std::optional<BackendError> error;
+    std::optional<CodeCheckFailure> error;
     AuthService::shared().verifyCode(
         code, [](const CodeResponseModel &) { QFAIL("no such code exists"); },
-        [&](BackendError failure) { error = failure; });
+        [&](const CodeCheckFailure &failure) { error = failure; });
     QTRY_VERIFY_WITH_TIMEOUT(error.has_value(), 10'000);
 
     const QJsonArray sent = m_backend.requests();
     if (sentPath.isEmpty()) {
-        QCOMPARE(*error, BackendError::responseIsNil);
+        QCOMPARE(error->error, BackendError::responseIsNil);
+        QCOMPARE(error->kind, CodeCheckFailure::Kind::codeRefused);
         QVERIFY(sent.isEmpty());
         return;
     }
     // The backend saw one unknown code in the code's segment, no query and no other path.
-    QCOMPARE(*error, BackendError::responseCodeNotSuccess);
+    QCOMPARE(error->error, BackendError::responseCodeNotSuccess);
     QCOMPARE(sent.size(), 1);
     QCOMPARE(sent.first().toObject().value(QLatin1StringView("path")).toString(), sentPath);
     QCOMPARE(sent.first().toObject().value(QLatin1StringView("query")).toString(), QString());
@@ -315,7 +347,7 @@ void TestAuthService::callFromWorkerThreadAnswersOnMainThread()
     std::unique_ptr<QThread> worker(QThread::create([&] {
         AuthService::shared().verifyCode(
             demoCode, [&](const CodeResponseModel &) { answeredOnMainThread = ApiTest::onMainThread(); },
-            [&](BackendError) { answeredOnMainThread = ApiTest::onMainThread(); });
+            [&](const CodeCheckFailure &) { answeredOnMainThread = ApiTest::onMainThread(); });
     }));
     worker->start();
     QVERIFY(worker->wait(10'000));

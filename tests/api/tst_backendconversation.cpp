@@ -90,10 +90,10 @@ std::optional<ConnectionConfigResponseModel> TestBackendConversation::connection
 void TestBackendConversation::fullConversation()
 {
     // 1. The login screen checks the code.
-    Result<CodeResponseModel, BackendError> record;
+    Result<CodeResponseModel, CodeCheckFailure> record;
     AuthService::shared().verifyCode(
         demoCode, [&](const CodeResponseModel &model) { record.value = model; },
-        [&](BackendError error) { record.error = error; });
+        [&](const CodeCheckFailure &error) { record.error = error; });
     QTRY_VERIFY_WITH_TIMEOUT(record.done(), 10'000);
     QVERIFY(record.value && record.value->isActive);
     UserDataManager::shared().setCodeData(record.value);

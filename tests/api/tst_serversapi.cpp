@@ -210,9 +210,9 @@ void TestServersApi::serverList_data()
     QTest::newRow("200 with an error page")
         << QJsonArray{ApiTest::fault(serversPath, 200, QStringLiteral("<html>"))} << false
         << int(NetworkError::errorParsingJson) << 0 << 1 << 0 << 0;
+    // The server stays in the reply (without the unknown way); the server list manager decides.
     QTest::newRow("200 with an unknown way")
-        << QJsonArray{ApiTest::fault(serversPath, 200, unknownWay)} << false
-        << int(NetworkError::errorParsingJson) << 0 << 1 << 0 << 0;
+        << QJsonArray{ApiTest::fault(serversPath, 200, unknownWay)} << true << int(none) << 1 << 1 << 0 << 0;
     QTest::newRow("200 with an empty body")
         << QJsonArray{ApiTest::fault(serversPath, 200, QString())} << false
         << int(NetworkError::errorParsingJson) << 0 << 1 << 0 << 0;
@@ -496,6 +496,13 @@ void TestServersApi::connectionConfig_data()
     QTest::newRow("403 is not retried")
         << qint64(1) << QJsonArray{ApiTest::fault(connectPath, 403, QStringLiteral("{}"))} << false << 0
         << QString() << false << validation << 403 << 1;
+    QTest::newRow("403 refusal with its reason")
+        << qint64(1)
+        << QJsonArray{ApiTest::fault(
+               connectPath, 403,
+               QStringLiteral(R"({"code":403,"message":"Key expired","errors":[{"message":"Key expired",)"
+                              R"("reason":"key_expired"}],"data":null})"))}
+        << true << 403 << QStringLiteral("key_expired") << false << 0 << 0 << 1;
     QTest::newRow("503 three times") << qint64(1)
                                      << QJsonArray{ApiTest::fault(connectPath, 503, QStringLiteral("x"), 3)}
                                      << false << 0 << QString() << false << validation << 503 << 3;
@@ -603,8 +610,9 @@ void TestServersApi::accessCodeIsOnePathSegment()
 
     const ConfigOutcome outcome = fetchConfig();
 
-    // The backend sees one unknown code, not another path, query or fragment.
-    QCOMPARE(outcome.error->httpClientError()->statusCode, 404);
+    // The backend sees one unknown code, not another path, query or fragment, and refuses it.
+    QVERIFY(outcome.model);
+    QCOMPARE(outcome.model->base.code, 404);
     const QJsonArray sent = m_backend.requests();
     QCOMPARE(sent.size(), 1);
     QCOMPARE(sent.first().toObject().value(QLatin1StringView("path")).toString(),

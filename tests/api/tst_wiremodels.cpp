@@ -55,6 +55,8 @@ class TestWireModels final : public QObject
 private Q_SLOTS:
     void serverList_data();
     void serverList();
+    void serverWays_data();
+    void serverWays();
     void loginReply_data();
     void loginReply();
     void codeRecord_data();
@@ -82,18 +84,20 @@ void TestWireModels::serverList_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<bool>("decodes");
     QTest::addColumn<int>("itemCount"); // -1: no list
+    QTest::addColumn<QList<qsizetype>>("skipped");
 
-    QTest::newRow("two servers, unknown keys ignored") << "servers_ok.json" << true << 2;
-    QTest::newRow("unknown way fails the whole reply") << "servers_unknown_way.json" << false << 0;
-    QTest::newRow("server without is_default fails the reply")
-        << "servers_lacks_is_default.json" << false << 0;
-    QTest::newRow("fractional id fails the reply") << "servers_id_float.json" << false << 0;
-    QTest::newRow("items null: no list") << "servers_items_null.json" << true << -1;
-    QTest::newRow("items missing: no list") << "servers_items_missing.json" << true << -1;
-    QTest::newRow("items empty") << "servers_items_empty.json" << true << 0;
-    QTest::newRow("items of another type") << "servers_items_object.json" << false << 0;
-    QTest::newRow("data missing") << "servers_data_missing.json" << false << 0;
-    QTest::newRow("code as a string") << "servers_code_string.json" << false << 0;
+    const QList<qsizetype> none;
+    QTest::newRow("two servers, unknown keys ignored") << "servers_ok.json" << true << 2 << none;
+    QTest::newRow("unknown way left out, server kept") << "servers_unknown_way.json" << true << 2 << none;
+    QTest::newRow("server without is_default left out")
+        << "servers_lacks_is_default.json" << true << 1 << QList<qsizetype>{1};
+    QTest::newRow("fractional id left out") << "servers_id_float.json" << true << 0 << QList<qsizetype>{0};
+    QTest::newRow("items null: no list") << "servers_items_null.json" << true << -1 << none;
+    QTest::newRow("items missing: no list") << "servers_items_missing.json" << true << -1 << none;
+    QTest::newRow("items empty") << "servers_items_empty.json" << true << 0 << none;
+    QTest::newRow("items of another type") << "servers_items_object.json" << false << 0 << none;
+    QTest::newRow("data missing") << "servers_data_missing.json" << false << 0 << none;
+    QTest::newRow("code as a string") << "servers_code_string.json" << false << 0 << none;
 }
 
 void TestWireModels::serverList()
@@ -101,12 +105,14 @@ void TestWireModels::serverList()
     QFETCH(QString, file);
     QFETCH(bool, decodes);
     QFETCH(int, itemCount);
+    QFETCH(QList<qsizetype>, skipped);
 
     const auto reply = ServersResponseModel::decode(fixture(file));
     QCOMPARE(reply.has_value(), decodes);
     if (!decodes)
         return;
     QCOMPARE(reply->code, 200);
+    QCOMPARE(reply->data.skippedItems, skipped);
     QCOMPARE(reply->data.items.has_value(), itemCount >= 0);
     if (itemCount < 0)
         return;
@@ -122,9 +128,41 @@ void TestWireModels::serverList()
                                    {ServerConnectType::ipsec_eap, ServerConnectType::openVPN},
                                    true};
         QVERIFY(first.hasSameFields(expected));
-        QCOMPARE(reply->data.items->at(1).ways, QList<ServerConnectType>{ServerConnectType::ipsec});
         QCOMPARE(reply->data.items->at(1).isDefault, false);
     }
+}
+
+void TestWireModels::serverWays_data()
+{
+    QTest::addColumn<QByteArray>("ways");
+    QTest::addColumn<bool>("decodes");
+    QTest::addColumn<QList<ServerConnectType>>("expected");
+
+    QTest::newRow("known ways in order")
+        << QByteArray(R"(["ipsec", "ipsec_eap"])") << true
+        << QList<ServerConnectType>{ServerConnectType::ipsec, ServerConnectType::ipsec_eap};
+    QTest::newRow("a new protocol is left out") << QByteArray(R"(["wireguard", "ipsec_eap"])") << true
+                                                << QList<ServerConnectType>{ServerConnectType::ipsec_eap};
+    QTest::newRow("only unknown ways")
+        << QByteArray(R"(["wireguard"])") << true << QList<ServerConnectType>{};
+    QTest::newRow("a number among the ways")
+        << QByteArray(R"(["ipsec_eap", 3])") << false << QList<ServerConnectType>{};
+    QTest::newRow("ways as a string") << QByteArray(R"("ipsec_eap")") << false << QList<ServerConnectType>{};
+}
+
+void TestWireModels::serverWays()
+{
+    QFETCH(QByteArray, ways);
+    QFETCH(bool, decodes);
+    QFETCH(QList<ServerConnectType>, expected);
+
+    const QByteArray body = R"({"id": 1, "name": "n", "ip": "203.0.113.1", "country_code": "DE", "city": "c",
+                                "icon": "i", "is_default": false, "ways": )" +
+                            ways + "}";
+    const std::optional<ServerModel> server = ServerModel::decode(body);
+    QCOMPARE(server.has_value(), decodes);
+    if (decodes)
+        QCOMPARE(server->ways, expected);
 }
 
 void TestWireModels::loginReply_data()

@@ -72,6 +72,13 @@ void LoginJourney::refusedCode_data()
     QTest::newRow("expired") << QStringLiteral("ULVEX-EXPIRED") << QStringLiteral("text_enter_code");
     QTest::newRow("path characters") << QStringLiteral("../servers/?x#y")
                                      << QStringLiteral("SettingsController-The-code-is-incorrect-or-has-ex");
+    // Pasted: white space around the code is dropped, a control character inside it is refused.
+    QTest::newRow("pasted with white space")
+        << QStringLiteral("  ULVEX-EXPIRED\n\t") << QStringLiteral("text_enter_code");
+    QTest::newRow("beyond ASCII") << QStringLiteral("ULVEX-Ä-КОД")
+                                  << QStringLiteral("SettingsController-The-code-is-incorrect-or-has-ex");
+    QTest::newRow("control character")
+        << QStringLiteral("ULVEX\u0007DEMO-2026") << QStringLiteral("text_code_control_characters");
 }
 
 void LoginJourney::refusedCode()

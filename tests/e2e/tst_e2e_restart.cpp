@@ -8,6 +8,7 @@
 #include "Modules/MainScreen/MainView/MainViewController.h"
 #include "NavigationController/VelNavigationController.h"
 #include "WindowController/MainWindowController.h"
+#include "diagnostics/LogService.h"
 #include "resources/Localization.h"
 
 #include <QAction>
@@ -15,6 +16,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace JourneySteps;
 
@@ -104,6 +107,11 @@ void RestartJourney::failedRenewalReturnsToLoginLeavingTheTunnel()
     QVERIFY(tunnelIsTheOneFromBeforeQuitting());
     QCOMPARE(ClientDriver::tunnelStatus(), std::optional(VPNManagerStatus::connected));
     QVERIFY(m_driver.visibleAlerts().isEmpty());
+    // The user was told why the login screen is back.
+    const QStringList lines = LogService::instance().logs();
+    QVERIFY(std::any_of(lines.cbegin(), lines.cend(), [](const QString &line) {
+        return line.trimmed().endsWith(QStringLiteral(" => session ended - the service did not renew it"));
+    }));
 }
 
 bool RestartJourney::tunnelIsTheOneFromBeforeQuitting() const

@@ -85,7 +85,7 @@ QList<ServerModel> mixedServers()
     servers.append(server(91, QStringLiteral("Blank"), QStringLiteral(":::")));
     servers.append(server(92, QStringLiteral("Unrouted"), QStringLiteral("203.0.113.9")));
     servers.append(server(93, QStringLiteral("Named"), QStringLiteral("localhost")));
-    servers.append(server(94, QStringLiteral("Port"), QStringLiteral(":127.0.0.2:500")));
+    servers.append(server(94, QStringLiteral("Port"), QStringLiteral("127.0.0.2:500")));
     servers.append(server(95, QStringLiteral("Twice"), QStringLiteral("127.0.0.1")));
     servers.append(server(96, QStringLiteral("Twice"), QStringLiteral("127.0.0.1")));
     return servers;
@@ -260,7 +260,17 @@ void TestPingManager::hostToPing_data()
     QTest::addColumn<QString>("host");
     QTest::newRow("plain") << QStringLiteral("10.1.2.3") << QStringLiteral("10.1.2.3");
     QTest::newRow("with port") << QStringLiteral("10.1.2.3:500") << QStringLiteral("10.1.2.3");
-    QTest::newRow("leading colon and port") << QStringLiteral(":10.1.2.3:500") << QStringLiteral("10.1.2.3");
+    QTest::newRow("host name with port")
+        << QStringLiteral("vpn.example.test:500") << QStringLiteral("vpn.example.test");
+    QTest::newRow("IPv6 loopback") << QStringLiteral("::1") << QStringLiteral("::1");
+    QTest::newRow("IPv6") << QStringLiteral("2001:db8::7") << QStringLiteral("2001:db8::7");
+    QTest::newRow("bracketed IPv6") << QStringLiteral("[2001:db8::7]") << QStringLiteral("2001:db8::7");
+    QTest::newRow("bracketed IPv6 with port") << QStringLiteral("[::1]:500") << QStringLiteral("::1");
+    QTest::newRow("leading colon and port") << QStringLiteral(":10.1.2.3:500") << QString();
+    QTest::newRow("port out of range") << QStringLiteral("10.1.2.3:65536") << QString();
+    QTest::newRow("bracketed IPv4") << QStringLiteral("[10.1.2.3]") << QString();
+    QTest::newRow("scoped IPv6") << QStringLiteral("fe80::1%eth0") << QString();
+    QTest::newRow("blank inside") << QStringLiteral("10.1.2.3 -c 9") << QString();
     QTest::newRow("empty") << QString() << QString();
     QTest::newRow("colons only") << QStringLiteral(":::") << QString();
 }
@@ -302,7 +312,7 @@ void TestPingManager::pingsLoopbackServersInOrder()
 
     PingManager manager([] {
         return QList<ServerModel>{server(7, QStringLiteral("Paris"), QStringLiteral("127.0.0.1")),
-                                  server(3, QStringLiteral("Rome"), QStringLiteral(":127.0.0.2:500")),
+                                  server(3, QStringLiteral("Rome"), QStringLiteral("[::1]:500")),
                                   server(9, QStringLiteral("Paris"), QStringLiteral("127.0.0.1"))};
     });
     const NewPingsCounter counter;
@@ -317,7 +327,7 @@ void TestPingManager::pingsLoopbackServersInOrder()
     const QStringList lines = pingLogLines().mid(logLinesBefore);
     QCOMPARE(lines.size(), 3);
     const QRegularExpression paris(QStringLiteral("=> Paris/127\\.0\\.0\\.1 -> ping: \\d+ ms\\n?$"));
-    const QRegularExpression rome(QStringLiteral("=> Rome/:127\\.0\\.0\\.2:500 -> ping: \\d+ ms\\n?$"));
+    const QRegularExpression rome(QStringLiteral("=> Rome/\\[::1\\]:500 -> ping: \\d+ ms\\n?$"));
     QVERIFY2(paris.match(lines.at(0)).hasMatch(), qPrintable(lines.at(0)));
     QVERIFY2(rome.match(lines.at(1)).hasMatch(), qPrintable(lines.at(1)));
     QVERIFY2(paris.match(lines.at(2)).hasMatch(), qPrintable(lines.at(2)));
@@ -690,7 +700,7 @@ int runFirstRunChild(int argc, char **argv)
     PingManager manager([] {
         return QList<ServerModel>{server(1, QStringLiteral("Oslo"), QStringLiteral("127.0.0.2")),
                                   server(2, QStringLiteral("Rome"), QStringLiteral("127.0.0.3")),
-                                  server(3, QStringLiteral("Riga"), QStringLiteral(":127.0.0.4:500"))};
+                                  server(3, QStringLiteral("Riga"), QStringLiteral("127.0.0.4:500"))};
     });
     QThreadPool::globalInstance()->start([&] {
         manager.pingAllServers();

@@ -97,6 +97,11 @@ void RecordingMainScreen::showServerListProgress()
     ++progressShows;
 }
 
+void RecordingMainScreen::serverListUnavailable()
+{
+    ++unavailabilityShows;
+}
+
 RecordingAlerts::RecordingAlerts()
 {
     AlertPresenter::setShared(this);

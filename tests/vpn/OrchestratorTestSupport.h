@@ -47,10 +47,12 @@ public:
     void serverListDidChange() override;
     void setSelectedLocationServer(const ServerModel &server) override;
     void showServerListProgress() override;
+    void serverListUnavailable() override;
 
     QList<VPNManagerStatus> statuses;
     int serverListChanges = 0;
     int progressShows = 0;
+    int unavailabilityShows = 0;
     std::optional<ServerModel> shownLocation;
 
 Q_SIGNALS:

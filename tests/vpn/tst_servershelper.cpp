@@ -11,6 +11,7 @@
 #include "storage/AppSettings.h"
 #include "storage/UserDataManager.h"
 #include "storage/UserPreferences.h"
+#include "vpn/ServerOrdering.h"
 #include "vpn/ServersHelper.h"
 #include "vpn/VPNHelper.h"
 
@@ -65,7 +66,8 @@ private Q_SLOTS:
     void cleanupTestCase();
 
     void fetchStoresListAndTellsTheScreen();
-    void firstLaunchWithoutNetworkShowsEmptyListOnce();
+    void firstLaunchWithoutNetworkRetriesAndSaysSo();
+    void unusableEntriesAreLeftOut();
     void emptySavedListRetriesWithGrowingDelay_data();
     void emptySavedListRetriesWithGrowingDelay();
     void retryDelayIsCappedAndResetByAFetchedList();
@@ -82,6 +84,7 @@ private Q_SLOTS:
     void handleConfigResponse_data();
     void handleConfigResponse();
     void handleConfigFailureForgetsStoredConfig();
+    void shortListPutsFavouritesThenTheBestFirst();
 };
 
 void TestServersHelper::initTestCase()
@@ -133,21 +136,53 @@ void TestServersHelper::fetchStoresListAndTellsTheScreen()
     QTRY_COMPARE_WITH_TIMEOUT(m_screen->serverListChanges, 3, 15'000);
 }
 
-void TestServersHelper::firstLaunchWithoutNetworkShowsEmptyListOnce()
+void TestServersHelper::firstLaunchWithoutNetworkRetriesAndSaysSo()
 {
-    QVERIFY(m_backend.addFault(fault({{QStringLiteral("drop"), true}})));
+    QVERIFY(m_backend.addFault(fault({{QStringLiteral("drop"), true}, {QStringLiteral("count"), 2}})));
+    const qsizetype mark = logMark();
+    configure();
+    helper()->setRetryDelays(10ms, 40ms);
+
+    // Nothing was ever saved: two failures, each retried, the screen told once, then the list.
+    QTRY_COMPARE_WITH_TIMEOUT(m_screen->serverListChanges, 1, 15'000);
+    const QStringList messages = messagesSince(mark);
+    QCOMPARE(messages.filter(QStringLiteral("error while fetching server list - ")).size(), 2);
+    QVERIFY(messages.filter(QStringLiteral("but we have cached servers")).isEmpty());
+    QCOMPARE(m_screen->unavailabilityShows, 1);
+    QCOMPARE(m_backend.requests(serversPath).size(), 3);
+    QCOMPARE(UserPreferences().allSavedServers().value_or(QList<ServerModel>()).size(), 3);
+    QVERIFY(!helper()->isRetryPending());
+}
+
+void TestServersHelper::unusableEntriesAreLeftOut()
+{
+    // One entry with a bad id, one offering only a protocol this client lacks, one offering it
+    // beside ours: the other servers survive.
+    const QString body = QStringLiteral(R"({"code":200,"data":{"items":[
+        {"id":"x","name":"Bad","ip":"203.0.113.1","country_code":"DE","city":"Berlin","icon":"i",
+         "ways":["ipsec_eap"],"is_default":false},
+        {"id":31,"name":"Wire","ip":"203.0.113.2","country_code":"DE","city":"Bonn","icon":"i",
+         "ways":["wireguard"],"is_default":false},
+        {"id":32,"name":"Both","ip":"203.0.113.3","country_code":"DE","city":"Köln","icon":"i",
+         "ways":["wireguard","ipsec_eap"],"is_default":false},
+        {"id":33,"name":"Plain","ip":"203.0.113.4","country_code":"FR","city":"Lyon","icon":"i",
+         "ways":["ipsec_eap"],"is_default":true}]}})");
+    QVERIFY(m_backend.addFault(fault({{QStringLiteral("status"), 200}, {QStringLiteral("body"), body}})));
     const qsizetype mark = logMark();
     configureAndWaitForFetch();
-    const QStringList messages = messagesSince(mark);
+    const QList<ServerModel> saved = UserPreferences().allSavedServers().value_or(QList<ServerModel>());
+    QCOMPARE(saved.size(), 2);
+    QCOMPARE(saved.at(0).id, 32);
+    QCOMPARE(saved.at(0).ways, QList<ServerConnectType>{ServerConnectType::ipsec_eap});
+    QCOMPARE(saved.at(1).id, 33);
+    QString missing;
     QVERIFY2(
-        messages.filter(QStringLiteral("error while fetching server list, but we have cached servers - "))
-                .size() == 1,
-        qPrintable(messages.join(QLatin1Char('\n'))));
-    QVERIFY(messages.contains(QStringLiteral("received server list - count: 0")));
-    QVERIFY(!helper()->isRetryPending());
-    QCOMPARE(m_backend.requests(serversPath).size(), 1);
-    QVERIFY(!UserPreferences().allSavedServers());
-    QCOMPARE(m_screen->serverListChanges, 1);
+        containsInOrder(messagesSince(mark),
+                        {QStringLiteral("skipped server list entry 0 - it could not be read"),
+                         QStringLiteral("skipped server 31 - it offers no connection way of this client"),
+                         QStringLiteral("received server list - count: 2")},
+                        &missing),
+        qPrintable(missing));
 }
 
 void TestServersHelper::emptySavedListRetriesWithGrowingDelay_data()
@@ -287,8 +322,16 @@ void TestServersHelper::selectionReturnsTheListsCopy()
 void TestServersHelper::noSelectionWithEmptyCache()
 {
     QVERIFY(m_backend.addFault(fault({{QStringLiteral("drop"), true}})));
-    configureAndWaitForFetch();
-    QVERIFY(!helper()->selectedServer());
+    configure();
+    helper()->setRetryDelays(1h, 1h);
+    QTRY_VERIFY_WITH_TIMEOUT(helper()->isRetryPending(), 15'000);
+
+    // Reading the selection, as the screens do while polling, neither writes nor logs.
+    const qsizetype mark = logMark();
+    for (int read = 0; read < 3; ++read)
+        QVERIFY(!helper()->selectedServer());
+    QCOMPARE(messagesSince(mark), QStringList());
+    QVERIFY(!AppSettings::open(QString())->contains(UserPreferences::selectedServerKey));
 
     ServersHelper withoutStorage;
     QVERIFY(!withoutStorage.selectedServer());
@@ -402,6 +445,14 @@ void TestServersHelper::handleConfigResponse_data()
         << false << std::optional<QString>(QStringLiteral("Key expired")) << false;
     QTest::newRow("400 without errors")
         << QByteArrayLiteral(R"({"code":400,"errors":[]})") << false << std::optional<QString>() << false;
+    QTest::newRow("403 with only the envelope's message")
+        << QByteArrayLiteral(R"({"code":403,"message":"Key expired","errors":[]})") << false
+        << std::optional<QString>(QStringLiteral("Key expired")) << false;
+    QTest::newRow("tunnel address that is no address")
+        << QByteArrayLiteral(
+               R"({"code":200,"errors":[],"data":{"id":1,"way":"ipsec_eap","is_active":true,)"
+               R"("config":{"username":"u","password":"p","ip":"10.0.0.1 --up x","domain":"d"},"key_id":2}})")
+        << false << std::optional<QString>() << false;
 }
 
 void TestServersHelper::handleConfigResponse()
@@ -430,6 +481,26 @@ void TestServersHelper::handleConfigResponse()
         QCOMPARE(*failure, message);
     }
     QCOMPARE(AppSettings::open(QString())->contains(ServersHelper::serverConfigDataKey), !forgetsConfig);
+}
+
+void TestServersHelper::shortListPutsFavouritesThenTheBestFirst()
+{
+    QList<ServerModel> servers;
+    for (qint64 id = 1; id <= 6; ++id)
+        servers.append(server(id, QStringLiteral("S%1").arg(id), QStringLiteral("C%1").arg(id)));
+    const QList<ServerPingModel> pings{{2, SignalLevelType::weak},
+                                       {3, SignalLevelType::excellent},
+                                       {5, SignalLevelType::excellent},
+                                       {6, SignalLevelType::good}};
+    const auto ids = [](const QList<ServerModel> &list) {
+        QList<qint64> result;
+        for (const ServerModel &model : list)
+            result.append(model.id);
+        return result;
+    };
+    QCOMPARE(ids(ServerOrdering::shortList(servers, {servers.at(3)}, pings, 4)), (QList<qint64>{4, 3, 5, 6}));
+    QCOMPARE(ids(ServerOrdering::shortList(servers, {}, pings, 10)), (QList<qint64>{3, 5, 6, 2, 1, 4}));
+    QCOMPARE(ids(ServerOrdering::shortList(servers, {}, {}, 2)), (QList<qint64>{1, 2}));
 }
 
 void TestServersHelper::handleConfigFailureForgetsStoredConfig()

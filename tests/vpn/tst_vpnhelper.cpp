@@ -234,6 +234,27 @@ void TestVPNHelper::configReplyLeadsTo_data()
                  QStringLiteral(
                      R"({"code":403,"message":"Forbidden","errors":[{"message":"Key expired","reason":"key_expired"}],"data":null})")}})
         << QStringLiteral("Key expired") << QStringList();
+    QTest::newRow("status 403 with the service's reason")
+        << connectFault(
+               {{QStringLiteral("status"), 403},
+                {QStringLiteral("body"),
+                 QStringLiteral(
+                     R"({"code":403,"message":"Forbidden","errors":[{"message":"Key expired","reason":"key_expired"}],"data":null})")}})
+        << QStringLiteral("Key expired") << QStringList();
+    QTest::newRow("status 410 with only a message")
+        << connectFault(
+               {{QStringLiteral("status"), 410},
+                {QStringLiteral("body"),
+                 QStringLiteral(R"({"code":410,"message":"Server retired","errors":[],"data":null})")}})
+        << QStringLiteral("Server retired") << QStringList();
+    QTest::newRow("tunnel address that is no address")
+        << connectFault(
+               {{QStringLiteral("status"), 200},
+                {QStringLiteral("body"),
+                 QStringLiteral(
+                     R"({"code":200,"errors":[],"data":{"id":1,"way":"ipsec_eap","is_active":true,)"
+                     R"("config":{"username":"u","password":"p","ip":"-v x","domain":"d"},"key_id":2}})")}})
+        << connectionError << QStringList();
     QTest::newRow("400 without errors")
         << connectFault({{QStringLiteral("status"), 400},
                          {QStringLiteral("body"), QStringLiteral(R"({"code":400,"errors":[],"data":null})")}})
@@ -272,8 +293,8 @@ void TestVPNHelper::connectWithEmptyCacheDoesNothing()
     const qsizetype mark = logMark();
     orchestrator()->toggleConnection();
     QVERIFY(!orchestrator()->lastSelectedServer());
-    // The selection lookup stores "no selection"; the orchestrator itself writes nothing.
-    QCOMPARE(messagesSince(mark), QStringList{QStringLiteral("Selected server saved to local cache")});
+    // Neither the selection lookup nor the orchestrator writes anything.
+    QCOMPARE(messagesSince(mark), QStringList());
     runEventsFor(200ms);
     QCOMPARE(m_backend.requests(connectPath).size(), 0);
     QVERIFY(m_alerts->texts.isEmpty());

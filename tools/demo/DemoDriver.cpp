@@ -96,10 +96,16 @@ bool DemoDriver::runSteps()
 {
     if (!showLaunchAndLogin())
         return false;
-    auto *main = waitForScreen<MainViewController>(QStringLiteral("the main screen"), screenBound);
+    // Each step runs events; between them the screen is looked for again, never assumed.
+    const QPointer<MainViewController> main =
+        waitForScreen<MainViewController>(QStringLiteral("the main screen"), screenBound);
     if (main == nullptr)
         return false;
-    return connectTunnel(main) && visitOtherScreens(main) && disconnectTunnel(main);
+    const auto stillShown = [this, &main] {
+        return main != nullptr || mainScreenGone();
+    };
+    return connectTunnel(main) && stillShown() && visitOtherScreens(main) && stillShown() &&
+           disconnectTunnel(main);
 }
 
 bool DemoDriver::showLaunchAndLogin()
@@ -126,11 +132,14 @@ bool DemoDriver::showLaunchAndLogin()
 
 bool DemoDriver::connectTunnel(MainViewController *main)
 {
-    MainView *view = main->mainView();
+    // Events run while the demo waits: a logout may take the main screen away under it.
+    const QPointer<MainView> view = main->mainView();
     if (!waitFor(
             QStringLiteral("the public address"),
-            [view] { return !view->ipAddressLabel()->text().isEmpty(); }, addressBound))
+            [view] { return !view || !view->ipAddressLabel()->text().isEmpty(); }, addressBound))
         return false;
+    if (!view)
+        return mainScreenGone();
     const QString before = view->ipAddressLabel()->text();
     // Only for the report: the server picked at random from the list, before the demo picks its own.
     std::ignore =
@@ -151,11 +160,15 @@ bool DemoDriver::connectTunnel(MainViewController *main)
     if (!waitFor(
             QStringLiteral("the public address to change"),
             [view, before] {
+                if (!view)
+                    return true;
                 const QString now = view->ipAddressLabel()->text();
                 return !now.isEmpty() && now != before;
             },
             addressBound))
         return false;
+    if (!view)
+        return mainScreenGone();
     say(QStringLiteral("public address after connecting: %1 (%2)")
             .arg(view->ipAddressLabel()->text(), view->yourAddressLocationLabel()->text()));
     grab(QStringLiteral("main-connected"));
@@ -216,7 +229,7 @@ void DemoDriver::save(const QPixmap &picture, const QString &path) const
 
 bool DemoDriver::visitOtherScreens(MainViewController *main)
 {
-    MainView *view = main->mainView();
+    const QPointer<MainView> view = main->mainView();
     ClientDriver::click(view->qrCodeButton());
     QRCodeViewController *sheet = nullptr;
     if (!waitFor(
@@ -235,9 +248,14 @@ bool DemoDriver::visitOtherScreens(MainViewController *main)
             QStringLiteral("the QR code sheet to close"), [shown] { return !shown || !shown->isVisible(); },
             screenBound))
         return false;
+    if (!view)
+        return mainScreenGone();
 
-    return visitScreen(main, view->selectLocationButton(), QStringLiteral("servers")) &&
-           visitSettingsAndLogs(main);
+    if (!visitScreen(main, view->selectLocationButton(), QStringLiteral("servers")))
+        return false;
+    if (!view)
+        return mainScreenGone();
+    return visitSettingsAndLogs(main);
 }
 
 bool DemoDriver::visitSettingsAndLogs(MainViewController *main)
@@ -283,6 +301,12 @@ VelViewController *DemoDriver::openedScreen(VelViewController *from, const QStri
     return screen;
 }
 
+bool DemoDriver::mainScreenGone()
+{
+    say(QStringLiteral("the main screen went away while the demo waited (the client logged out)"));
+    return false;
+}
+
 bool DemoDriver::goBack(VelViewController *from, VelViewController *to)
 {
     return m_driver.goBack(from, to, screenBound) || driverFailed();
@@ -290,7 +314,7 @@ bool DemoDriver::goBack(VelViewController *from, VelViewController *to)
 
 bool DemoDriver::disconnectTunnel(MainViewController *main)
 {
-    MainView *view = main->mainView();
+    const QPointer<MainView> view = main->mainView();
     const QString tunnelAddress = view->ipAddressLabel()->text();
     ClientDriver::click(view->connectButton());
     say(QStringLiteral("clicked the connect button again (disconnect)"));
@@ -301,11 +325,14 @@ bool DemoDriver::disconnectTunnel(MainViewController *main)
     if (!waitFor(
             QStringLiteral("the main screen to settle"),
             [view, &tunnelAddress] {
-                return !view->progressView()->isRunAnimation() && !view->progressBarLabel()->isVisible() &&
-                       view->ipAddressLabel()->text() != tunnelAddress;
+                return !view ||
+                       (!view->progressView()->isRunAnimation() && !view->progressBarLabel()->isVisible() &&
+                        view->ipAddressLabel()->text() != tunnelAddress);
             },
             addressBound))
         return false;
+    if (!view)
+        return mainScreenGone();
     say(QStringLiteral("after disconnecting the screen shows status \"%1\" and the address %2 (%3)")
             .arg(view->progressView()->stateLabel()->text(), view->ipAddressLabel()->text(),
                  view->yourAddressLocationLabel()->text()));

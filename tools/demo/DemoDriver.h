@@ -62,6 +62,7 @@ private:
                  std::chrono::milliseconds bound);
     // Ends a step that the client driver could not finish, with its reason.
     bool driverFailed();
+    bool mainScreenGone();
     void grab(const QString &name);
     void say(const QString &line) const;
     bool fail(const QString &why) const;

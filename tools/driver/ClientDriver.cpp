@@ -20,6 +20,8 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
 #include <QTest>
@@ -54,6 +56,22 @@ void ClientDriver::click(QWidget *widget)
     QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
 }
 
+// Printable ASCII is typed key by key. Anything else (letters beyond ASCII, a line break, a tab) is
+// pasted, as a user brings such a code: typed, a line break would press Enter, and QTest has no key
+// for letters outside Latin-1.
+void ClientDriver::enterText(QWidget *field, const QString &text)
+{
+    const bool typeable = std::all_of(text.cbegin(), text.cend(), [](QChar character) {
+        return character.unicode() >= 0x20 && character.unicode() < 0x7f;
+    });
+    if (typeable) {
+        QTest::keyClicks(field, text);
+        return;
+    }
+    QGuiApplication::clipboard()->setText(text);
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+}
+
 LoginView *ClientDriver::typeCode(const QString &code, std::chrono::milliseconds bound)
 {
     auto *login = waitForScreen<LoginViewController>(QStringLiteral("the login screen"), bound);
@@ -63,7 +81,7 @@ LoginView *ClientDriver::typeCode(const QString &code, std::chrono::milliseconds
     click(view->codeTextField());
     QTest::keyClick(view->codeTextField(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(view->codeTextField(), Qt::Key_Backspace);
-    QTest::keyClicks(view->codeTextField(), code);
+    enterText(view->codeTextField(), code);
     return view;
 }
 

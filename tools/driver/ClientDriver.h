@@ -54,6 +54,9 @@ public:
 
     static void click(QWidget *widget);
 
+    // Puts the text into the field as a user would, whatever it holds.
+    static void enterText(QWidget *field, const QString &text);
+
     // Waits for the login screen and types the code into its empty field; returns the screen's view.
     LoginView *typeCode(const QString &code, std::chrono::milliseconds bound);
     // Then clicks its login button.

@@ -4,9 +4,20 @@
 
 namespace {
 
+// A way this client does not know (a protocol added to the service later) is left out; each entry
+// must still be a string.
 std::optional<QList<ServerConnectType>> readWays(const nlohmann::json &value)
 {
-    return JsonFields::array(value, ServerConnectTypes::fromJson);
+    if (!value.is_array())
+        return std::nullopt;
+    QList<ServerConnectType> ways;
+    for (const auto &item : value) {
+        if (!item.is_string())
+            return std::nullopt;
+        if (const std::optional<ServerConnectType> way = ServerConnectTypes::fromJson(item))
+            ways.append(*way);
+    }
+    return ways;
 }
 
 } // namespace

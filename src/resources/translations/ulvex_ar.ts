@@ -19,6 +19,10 @@
         <source>The code is incorrect or has expired.</source>
         <translation>الرمز غير صحيح أو انتهت صلاحيته.</translation>
     </message>
+    <message id="action_all_servers">
+        <source>All servers…</source>
+        <translation>كل الخوادم…</translation>
+    </message>
     <message id="action_autorun">
         <source>Launch at login</source>
         <translation>التشغيل عند تسجيل الدخول</translation>
@@ -78,6 +82,22 @@
     <message id="alert_leave">
         <source>Are you sure you want to log out?</source>
         <translation>هل أنت متأكد من أنك تريد تسجيل الخروج؟</translation>
+    </message>
+    <message id="alert_server_list_unavailable">
+        <source>The server list could not be loaded. Trying again…</source>
+        <translation>تعذّر تحميل قائمة الخوادم. تجري المحاولة مجددًا…</translation>
+    </message>
+    <message id="alert_service_certificate_refused">
+        <source>The service's certificate was refused, so nothing was sent. Someone may be intercepting the connection.</source>
+        <translation>رُفضت شهادة الخدمة، لذا لم يُرسَل شيء. ربما يعترض أحدهم الاتصال.</translation>
+    </message>
+    <message id="alert_service_failing">
+        <source>The service is having trouble. Please try again later.</source>
+        <translation>تواجه الخدمة مشكلة. يُرجى المحاولة لاحقًا.</translation>
+    </message>
+    <message id="alert_session_ended">
+        <source>Your session has ended: the service did not renew it. The code may have expired or be in use on too many devices. Please log in again.</source>
+        <translation>انتهت جلستك: لم تجدّدها الخدمة. ربما انتهت صلاحية الرمز أو يُستخدم على أجهزة كثيرة. يُرجى تسجيل الدخول مجددًا.</translation>
     </message>
     <message id="alert_tunnel_access_denied">
         <source>This user may not manage VPN connections on this computer.</source>
@@ -223,6 +243,10 @@
         <source>Launch at login could not be changed: the autostart entry in %1 could not be written.</source>
         <translation>تعذّر تغيير التشغيل عند تسجيل الدخول: تعذّرت كتابة مدخل التشغيل التلقائي في %1.</translation>
     </message>
+    <message id="text_code_control_characters">
+        <source>The code contains characters that cannot be part of it. Please type it again.</source>
+        <translation>يحتوي الرمز على محارف لا يمكن أن تكون جزءًا منه. يُرجى كتابته مجددًا.</translation>
+    </message>
     <message id="text_connection_type">
         <source>Connection type</source>
         <translation>نوع الاتصال</translation>
@@ -266,6 +290,10 @@
     <message id="text_premium">
         <source>premium</source>
         <translation>مميزة</translation>
+    </message>
+    <message id="text_qr_code_too_long">
+        <source>This code is too long to show as a QR code. Copy it instead.</source>
+        <translation>هذا الرمز أطول من أن يُعرض كرمز QR. انسخه بدلًا من ذلك.</translation>
     </message>
     <message id="text_remaining">
         <source>Time left: %1 d %2 h</source>

@@ -19,6 +19,10 @@
         <source>The code is incorrect or has expired.</source>
         <translation>El código es incorrecto o ha caducado.</translation>
     </message>
+    <message id="action_all_servers">
+        <source>All servers…</source>
+        <translation>Todos los servidores…</translation>
+    </message>
     <message id="action_autorun">
         <source>Launch at login</source>
         <translation>Iniciar al abrir sesión</translation>
@@ -78,6 +82,22 @@
     <message id="alert_leave">
         <source>Are you sure you want to log out?</source>
         <translation>¿Seguro que quiere cerrar sesión?</translation>
+    </message>
+    <message id="alert_server_list_unavailable">
+        <source>The server list could not be loaded. Trying again…</source>
+        <translation>No se pudo cargar la lista de servidores. Reintentando…</translation>
+    </message>
+    <message id="alert_service_certificate_refused">
+        <source>The service's certificate was refused, so nothing was sent. Someone may be intercepting the connection.</source>
+        <translation>Se rechazó el certificado del servicio, así que no se envió nada. Es posible que alguien esté interceptando la conexión.</translation>
+    </message>
+    <message id="alert_service_failing">
+        <source>The service is having trouble. Please try again later.</source>
+        <translation>El servicio tiene problemas. Inténtalo de nuevo más tarde.</translation>
+    </message>
+    <message id="alert_session_ended">
+        <source>Your session has ended: the service did not renew it. The code may have expired or be in use on too many devices. Please log in again.</source>
+        <translation>Tu sesión ha terminado: el servicio no la renovó. Puede que el código haya caducado o se use en demasiados dispositivos. Inicia sesión de nuevo.</translation>
     </message>
     <message id="alert_tunnel_access_denied">
         <source>This user may not manage VPN connections on this computer.</source>
@@ -223,6 +243,10 @@
         <source>Launch at login could not be changed: the autostart entry in %1 could not be written.</source>
         <translation>No se pudo cambiar el inicio al abrir sesión: no se pudo escribir la entrada de inicio automático en %1.</translation>
     </message>
+    <message id="text_code_control_characters">
+        <source>The code contains characters that cannot be part of it. Please type it again.</source>
+        <translation>El código contiene caracteres que no pueden formar parte de él. Escríbelo de nuevo.</translation>
+    </message>
     <message id="text_connection_type">
         <source>Connection type</source>
         <translation>Tipo de conexión</translation>
@@ -266,6 +290,10 @@
     <message id="text_premium">
         <source>premium</source>
         <translation>premium</translation>
+    </message>
+    <message id="text_qr_code_too_long">
+        <source>This code is too long to show as a QR code. Copy it instead.</source>
+        <translation>Este código es demasiado largo para mostrarlo como código QR. Cópialo en su lugar.</translation>
     </message>
     <message id="text_remaining">
         <source>Time left: %1 d %2 h</source>

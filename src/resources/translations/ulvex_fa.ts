@@ -19,6 +19,10 @@
         <source>The code is incorrect or has expired.</source>
         <translation>کد نادرست است یا منقضی شده است.</translation>
     </message>
+    <message id="action_all_servers">
+        <source>All servers…</source>
+        <translation>همه سرورها…</translation>
+    </message>
     <message id="action_autorun">
         <source>Launch at login</source>
         <translation>اجرا هنگام ورود</translation>
@@ -78,6 +82,22 @@
     <message id="alert_leave">
         <source>Are you sure you want to log out?</source>
         <translation>آیا مطمئن هستید که می‌خواهید از حساب خارج شوید؟</translation>
+    </message>
+    <message id="alert_server_list_unavailable">
+        <source>The server list could not be loaded. Trying again…</source>
+        <translation>فهرست سرورها بارگیری نشد. دوباره تلاش می‌کنیم…</translation>
+    </message>
+    <message id="alert_service_certificate_refused">
+        <source>The service's certificate was refused, so nothing was sent. Someone may be intercepting the connection.</source>
+        <translation>گواهی سرویس رد شد، بنابراین چیزی ارسال نشد. ممکن است کسی اتصال را شنود کند.</translation>
+    </message>
+    <message id="alert_service_failing">
+        <source>The service is having trouble. Please try again later.</source>
+        <translation>سرویس با مشکل روبه‌رو است. لطفاً بعداً دوباره امتحان کنید.</translation>
+    </message>
+    <message id="alert_session_ended">
+        <source>Your session has ended: the service did not renew it. The code may have expired or be in use on too many devices. Please log in again.</source>
+        <translation>نشست شما پایان یافت: سرویس آن را تمدید نکرد. ممکن است کد منقضی شده باشد یا روی دستگاه‌های زیادی استفاده شود. لطفاً دوباره وارد شوید.</translation>
     </message>
     <message id="alert_tunnel_access_denied">
         <source>This user may not manage VPN connections on this computer.</source>
@@ -223,6 +243,10 @@
         <source>Launch at login could not be changed: the autostart entry in %1 could not be written.</source>
         <translation>اجرا هنگام ورود تغییر نکرد: ورودی اجرای خودکار در %1 نوشته نشد.</translation>
     </message>
+    <message id="text_code_control_characters">
+        <source>The code contains characters that cannot be part of it. Please type it again.</source>
+        <translation>کد شامل نویسه‌هایی است که نمی‌توانند بخشی از آن باشند. لطفاً دوباره آن را وارد کنید.</translation>
+    </message>
     <message id="text_connection_type">
         <source>Connection type</source>
         <translation>نوع اتصال</translation>
@@ -266,6 +290,10 @@
     <message id="text_premium">
         <source>premium</source>
         <translation>ویژه</translation>
+    </message>
+    <message id="text_qr_code_too_long">
+        <source>This code is too long to show as a QR code. Copy it instead.</source>
+        <translation>این کد برای نمایش به‌صورت کد QR بیش از حد طولانی است. به‌جای آن، آن را کپی کنید.</translation>
     </message>
     <message id="text_remaining">
         <source>Time left: %1 d %2 h</source>

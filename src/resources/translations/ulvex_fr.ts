@@ -19,6 +19,10 @@
         <source>The code is incorrect or has expired.</source>
         <translation>Le code est incorrect ou a expiré.</translation>
     </message>
+    <message id="action_all_servers">
+        <source>All servers…</source>
+        <translation>Tous les serveurs…</translation>
+    </message>
     <message id="action_autorun">
         <source>Launch at login</source>
         <translation>Ouvrir à la connexion</translation>
@@ -78,6 +82,22 @@
     <message id="alert_leave">
         <source>Are you sure you want to log out?</source>
         <translation>Voulez-vous vraiment vous déconnecter ?</translation>
+    </message>
+    <message id="alert_server_list_unavailable">
+        <source>The server list could not be loaded. Trying again…</source>
+        <translation>Impossible de charger la liste des serveurs. Nouvelle tentative…</translation>
+    </message>
+    <message id="alert_service_certificate_refused">
+        <source>The service's certificate was refused, so nothing was sent. Someone may be intercepting the connection.</source>
+        <translation>Le certificat du service a été refusé, rien n'a donc été envoyé. Quelqu'un intercepte peut-être la connexion.</translation>
+    </message>
+    <message id="alert_service_failing">
+        <source>The service is having trouble. Please try again later.</source>
+        <translation>Le service rencontre un problème. Veuillez réessayer plus tard.</translation>
+    </message>
+    <message id="alert_session_ended">
+        <source>Your session has ended: the service did not renew it. The code may have expired or be in use on too many devices. Please log in again.</source>
+        <translation>Votre session a pris fin : le service ne l'a pas renouvelée. Le code a peut-être expiré ou est utilisé sur trop d'appareils. Veuillez vous reconnecter.</translation>
     </message>
     <message id="alert_tunnel_access_denied">
         <source>This user may not manage VPN connections on this computer.</source>
@@ -223,6 +243,10 @@
         <source>Launch at login could not be changed: the autostart entry in %1 could not be written.</source>
         <translation>L'ouverture à la connexion n'a pas pu être modifiée : l'entrée de démarrage automatique dans %1 n'a pas pu être écrite.</translation>
     </message>
+    <message id="text_code_control_characters">
+        <source>The code contains characters that cannot be part of it. Please type it again.</source>
+        <translation>Le code contient des caractères qui ne peuvent pas en faire partie. Veuillez le saisir à nouveau.</translation>
+    </message>
     <message id="text_connection_type">
         <source>Connection type</source>
         <translation>Type de connexion</translation>
@@ -266,6 +290,10 @@
     <message id="text_premium">
         <source>premium</source>
         <translation>premium</translation>
+    </message>
+    <message id="text_qr_code_too_long">
+        <source>This code is too long to show as a QR code. Copy it instead.</source>
+        <translation>Ce code est trop long pour être affiché en QR code. Copiez-le plutôt.</translation>
     </message>
     <message id="text_remaining">
         <source>Time left: %1 d %2 h</source>

@@ -19,6 +19,10 @@
         <source>The code is incorrect or has expired.</source>
         <translation>Код неверен или срок его действия истёк.</translation>
     </message>
+    <message id="action_all_servers">
+        <source>All servers…</source>
+        <translation>Все серверы…</translation>
+    </message>
     <message id="action_autorun">
         <source>Launch at login</source>
         <translation>Автозапуск</translation>
@@ -78,6 +82,22 @@
     <message id="alert_leave">
         <source>Are you sure you want to log out?</source>
         <translation>Вы действительно хотите выйти из аккаунта?</translation>
+    </message>
+    <message id="alert_server_list_unavailable">
+        <source>The server list could not be loaded. Trying again…</source>
+        <translation>Не удалось загрузить список серверов. Пробуем снова…</translation>
+    </message>
+    <message id="alert_service_certificate_refused">
+        <source>The service's certificate was refused, so nothing was sent. Someone may be intercepting the connection.</source>
+        <translation>Сертификат сервиса отклонён, поэтому ничего не отправлено. Возможно, соединение перехватывают.</translation>
+    </message>
+    <message id="alert_service_failing">
+        <source>The service is having trouble. Please try again later.</source>
+        <translation>В работе сервиса сбой. Повторите попытку позже.</translation>
+    </message>
+    <message id="alert_session_ended">
+        <source>Your session has ended: the service did not renew it. The code may have expired or be in use on too many devices. Please log in again.</source>
+        <translation>Сеанс завершён: сервис не продлил его. Возможно, срок действия кода истёк или он используется на слишком многих устройствах. Войдите снова.</translation>
     </message>
     <message id="alert_tunnel_access_denied">
         <source>This user may not manage VPN connections on this computer.</source>
@@ -223,6 +243,10 @@
         <source>Launch at login could not be changed: the autostart entry in %1 could not be written.</source>
         <translation>Не удалось изменить автозапуск: не удалось записать файл автозапуска в %1.</translation>
     </message>
+    <message id="text_code_control_characters">
+        <source>The code contains characters that cannot be part of it. Please type it again.</source>
+        <translation>Код содержит недопустимые символы. Введите его заново.</translation>
+    </message>
     <message id="text_connection_type">
         <source>Connection type</source>
         <translation>Тип подключения</translation>
@@ -266,6 +290,10 @@
     <message id="text_premium">
         <source>premium</source>
         <translation>премиум</translation>
+    </message>
+    <message id="text_qr_code_too_long">
+        <source>This code is too long to show as a QR code. Copy it instead.</source>
+        <translation>Код слишком длинный для QR-кода. Скопируйте его вместо этого.</translation>
     </message>
     <message id="text_remaining">
         <source>Time left: %1 d %2 h</source>

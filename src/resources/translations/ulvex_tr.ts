@@ -19,6 +19,10 @@
         <source>The code is incorrect or has expired.</source>
         <translation>Kod yanlış veya süresi dolmuş.</translation>
     </message>
+    <message id="action_all_servers">
+        <source>All servers…</source>
+        <translation>Tüm sunucular…</translation>
+    </message>
     <message id="action_autorun">
         <source>Launch at login</source>
         <translation>Oturum açılınca başlat</translation>
@@ -78,6 +82,22 @@
     <message id="alert_leave">
         <source>Are you sure you want to log out?</source>
         <translation>Oturumu kapatmak istediğinizden emin misiniz?</translation>
+    </message>
+    <message id="alert_server_list_unavailable">
+        <source>The server list could not be loaded. Trying again…</source>
+        <translation>Sunucu listesi yüklenemedi. Yeniden deneniyor…</translation>
+    </message>
+    <message id="alert_service_certificate_refused">
+        <source>The service's certificate was refused, so nothing was sent. Someone may be intercepting the connection.</source>
+        <translation>Hizmetin sertifikası reddedildi, bu yüzden hiçbir şey gönderilmedi. Bağlantı birileri tarafından dinleniyor olabilir.</translation>
+    </message>
+    <message id="alert_service_failing">
+        <source>The service is having trouble. Please try again later.</source>
+        <translation>Hizmette bir sorun var. Lütfen daha sonra yeniden deneyin.</translation>
+    </message>
+    <message id="alert_session_ended">
+        <source>Your session has ended: the service did not renew it. The code may have expired or be in use on too many devices. Please log in again.</source>
+        <translation>Oturumunuz sona erdi: hizmet oturumu yenilemedi. Kodun süresi dolmuş ya da çok fazla cihazda kullanılıyor olabilir. Lütfen yeniden giriş yapın.</translation>
     </message>
     <message id="alert_tunnel_access_denied">
         <source>This user may not manage VPN connections on this computer.</source>
@@ -223,6 +243,10 @@
         <source>Launch at login could not be changed: the autostart entry in %1 could not be written.</source>
         <translation>Oturum açılınca başlatma ayarı değiştirilemedi: %1 içindeki otomatik başlatma girdisi yazılamadı.</translation>
     </message>
+    <message id="text_code_control_characters">
+        <source>The code contains characters that cannot be part of it. Please type it again.</source>
+        <translation>Kod, içinde bulunamayacak karakterler içeriyor. Lütfen yeniden yazın.</translation>
+    </message>
     <message id="text_connection_type">
         <source>Connection type</source>
         <translation>Bağlantı türü</translation>
@@ -266,6 +290,10 @@
     <message id="text_premium">
         <source>premium</source>
         <translation>premium</translation>
+    </message>
+    <message id="text_qr_code_too_long">
+        <source>This code is too long to show as a QR code. Copy it instead.</source>
+        <translation>Bu kod QR kod olarak gösterilemeyecek kadar uzun. Bunun yerine kopyalayın.</translation>
     </message>
     <message id="text_remaining">
         <source>Time left: %1 d %2 h</source>

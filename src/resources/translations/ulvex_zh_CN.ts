@@ -19,6 +19,10 @@
         <source>The code is incorrect or has expired.</source>
         <translation>访问码不正确或已过期。</translation>
     </message>
+    <message id="action_all_servers">
+        <source>All servers…</source>
+        <translation>所有服务器…</translation>
+    </message>
     <message id="action_autorun">
         <source>Launch at login</source>
         <translation>登录时启动</translation>
@@ -78,6 +82,22 @@
     <message id="alert_leave">
         <source>Are you sure you want to log out?</source>
         <translation>确定要退出登录吗？</translation>
+    </message>
+    <message id="alert_server_list_unavailable">
+        <source>The server list could not be loaded. Trying again…</source>
+        <translation>无法加载服务器列表。正在重试…</translation>
+    </message>
+    <message id="alert_service_certificate_refused">
+        <source>The service's certificate was refused, so nothing was sent. Someone may be intercepting the connection.</source>
+        <translation>服务的证书被拒绝，因此未发送任何内容。连接可能遭到拦截。</translation>
+    </message>
+    <message id="alert_service_failing">
+        <source>The service is having trouble. Please try again later.</source>
+        <translation>服务出现问题，请稍后再试。</translation>
+    </message>
+    <message id="alert_session_ended">
+        <source>Your session has ended: the service did not renew it. The code may have expired or be in use on too many devices. Please log in again.</source>
+        <translation>您的会话已结束：服务未续期。代码可能已过期，或在过多设备上使用。请重新登录。</translation>
     </message>
     <message id="alert_tunnel_access_denied">
         <source>This user may not manage VPN connections on this computer.</source>
@@ -223,6 +243,10 @@
         <source>Launch at login could not be changed: the autostart entry in %1 could not be written.</source>
         <translation>无法更改登录时启动：无法写入 %1 中的自动启动项。</translation>
     </message>
+    <message id="text_code_control_characters">
+        <source>The code contains characters that cannot be part of it. Please type it again.</source>
+        <translation>代码中含有不允许的字符，请重新输入。</translation>
+    </message>
     <message id="text_connection_type">
         <source>Connection type</source>
         <translation>连接类型</translation>
@@ -266,6 +290,10 @@
     <message id="text_premium">
         <source>premium</source>
         <translation>高级</translation>
+    </message>
+    <message id="text_qr_code_too_long">
+        <source>This code is too long to show as a QR code. Copy it instead.</source>
+        <translation>此代码太长，无法显示为二维码。请改为复制它。</translation>
     </message>
     <message id="text_remaining">
         <source>Time left: %1 d %2 h</source>

@@ -60,7 +60,7 @@ void LaunchViewController::route()
             if (self)
                 self->didRetrieveCode(record);
         },
-        [self](BackendError) {
+        [self](const CodeCheckFailure &) {
             if (self)
                 self->showScreen(self->m_loginScreenBuilder);
         });

@@ -26,6 +26,19 @@ namespace {
 
 const QString connectionsLimitReason = QStringLiteral("connections_limit");
 
+// A code as pasted: white space around it is no part of it.
+QString cleanedCode(const QString &typed)
+{
+    return typed.trimmed();
+}
+
+// Control characters cannot be typed into a code and would be sent as they are.
+bool hasControlCharacters(const QString &code)
+{
+    return std::any_of(code.cbegin(), code.cend(),
+                       [](QChar character) { return character.category() == QChar::Other_Control; });
+}
+
 // No reply reached the client: the transport failed, or a renewal ended without one.
 bool isNoReply(const HttpClientError &error)
 {
@@ -79,11 +92,17 @@ void LoginViewController::viewDidLoad()
 
 void LoginViewController::didLoginButtonTapped()
 {
-    const QString code = m_mainView->codeTextField()->text();
+    const QString code = cleanedCode(m_mainView->codeTextField()->text());
     if (code.isEmpty()) {
         showMessage(QStringLiteral("code_is_empty"));
         return;
     }
+    if (hasControlCharacters(code)) {
+        showMessage(QStringLiteral("text_code_control_characters"));
+        return;
+    }
+    // The field shows what is sent, and the token request and the remembered code read it again.
+    m_mainView->codeTextField()->setText(code);
     setAttemptRunning(true);
     VelProgressHUD::shared().showProgress();
     const QPointer<LoginViewController> screen(this);
@@ -93,25 +112,31 @@ void LoginViewController::didLoginButtonTapped()
             if (screen)
                 screen->didVerifyCode(record, code);
         },
-        [screen](BackendError error) {
+        [screen](const CodeCheckFailure &failure) {
             if (screen)
-                screen->didFailVerifyingCode(error);
+                screen->didFailVerifyingCode(failure);
         });
 }
 
-void LoginViewController::didFailVerifyingCode(BackendError error)
+void LoginViewController::didFailVerifyingCode(const CodeCheckFailure &failure)
 {
     setAttemptRunning(false);
-    switch (error) {
-    case BackendError::responseIsNil:
+    log(QStringLiteral("code check failed - ") + failure.logLine());
+    switch (failure.kind) {
+    case CodeCheckFailure::Kind::noNetwork:
         AlertHelper::shared().showNetworkAlert([] { VelProgressHUD::shared().hide(true); });
         return;
-    case BackendError::responseCodeNotSuccess:
+    case CodeCheckFailure::Kind::codeRefused:
         showMessage(QStringLiteral("SettingsController-The-code-is-incorrect-or-has-ex"));
         return;
-    case BackendError::unauthorization:
-    case BackendError::unknown:
-        break;
+    case CodeCheckFailure::Kind::serviceFailing:
+        showMessage(QStringLiteral("alert_service_failing"));
+        return;
+    case CodeCheckFailure::Kind::certificateRefused:
+        AlertHelper::shared().showAlert(window(),
+                                        localized(QStringLiteral("alert_service_certificate_refused")),
+                                        [](AlertResponse) { VelProgressHUD::shared().hide(true); });
+        return;
     }
     endFailedAttempt();
 }

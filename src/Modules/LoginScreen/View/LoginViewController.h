@@ -1,6 +1,7 @@
 #pragma once
 
 #include "NavigationController/VelViewController.h"
+#include "api/CodeCheckFailure.h"
 #include "api/HttpClientError.h"
 #include "api/models/CodeResponseModel.h"
 #include "api/models/LoginResponseModel.h"
@@ -37,7 +38,7 @@ private:
     void viewDidLoad();
     // typedCode: the field's text when the button was pressed, the code stored after a success.
     void didVerifyCode(const CodeResponseModel &record, const QString &typedCode);
-    void didFailVerifyingCode(BackendError error);
+    void didFailVerifyingCode(const CodeCheckFailure &failure);
     void didReceiveLoginReply(const LoginResponseModel &reply, const QString &typedCode);
     void didFailLogin(const HttpClientError &error);
     void storeSession(const LoginResponseModel &reply, const QString &typedCode);

@@ -283,6 +283,11 @@ void MainViewController::showServerListProgress()
     VelProgressHUD::shared().showProgress();
 }
 
+void MainViewController::serverListUnavailable()
+{
+    VelProgressHUD::shared().showMessage(localized(QStringLiteral("alert_server_list_unavailable")));
+}
+
 void MainViewController::didPingServersComplited()
 {
     const std::optional<ServerModel> server = selectedServer();

@@ -41,6 +41,7 @@ public:
     void serverListDidChange() override;
     void setSelectedLocationServer(const ServerModel &server) override;
     void showServerListProgress() override;
+    void serverListUnavailable() override;
 
     void getLocation();
     void didPingServersComplited();

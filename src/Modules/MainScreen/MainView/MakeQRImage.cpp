@@ -5,22 +5,40 @@
 #include <QPainter>
 #include <qrencode.h>
 
-#include <algorithm>
 #include <memory>
 
 namespace {
 
 constexpr int moduleScale = 10;
 
+constexpr unsigned int utf8Eci = 26;
+
 struct QRcodeDeleter
 {
     void operator()(QRcode *code) const { QRcode_free(code); }
 };
 
-bool isAscii(const QString &text)
+struct QRinputDeleter
 {
-    return std::all_of(text.cbegin(), text.cend(),
-                       [](QChar character) { return character.unicode() < 0x80; });
+    void operator()(QRinput *input) const { QRinput_free(input); }
+};
+
+// Byte mode with the text's UTF-8. Readers take bytes as ISO-8859-1 unless told otherwise, so a
+// text beyond ASCII is marked UTF-8 (ECI 26); an ASCII text reads the same either way and goes
+// unmarked, as every reader understands it.
+std::unique_ptr<QRcode, QRcodeDeleter> encode(const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    const std::unique_ptr<QRinput, QRinputDeleter> input(QRinput_new2(0, QR_ECLEVEL_M));
+    if (!input)
+        return nullptr;
+    const bool ascii = bytes.size() == text.size();
+    if (!ascii && QRinput_appendECIheader(input.get(), utf8Eci) != 0)
+        return nullptr;
+    if (QRinput_append(input.get(), QR_MODE_8, int(bytes.size()),
+                       reinterpret_cast<const unsigned char *>(bytes.constData())) != 0)
+        return nullptr;
+    return std::unique_ptr<QRcode, QRcodeDeleter>(QRcode_encodeInput(input.get()));
 }
 
 // The symbol as 10 x 10 blocks of the accent colour; light modules stay transparent.
@@ -44,11 +62,9 @@ QImage moduleImage(const QRcode &code)
 
 QImage makeQRImage(const QString &text, QSize size, qreal devicePixelRatio)
 {
-    if (text.isEmpty() || !isAscii(text) || size.isEmpty())
+    if (text.isEmpty() || size.isEmpty())
         return {};
-    const QByteArray bytes = text.toLatin1();
-    const std::unique_ptr<QRcode, QRcodeDeleter> code(QRcode_encodeData(
-        int(bytes.size()), reinterpret_cast<const unsigned char *>(bytes.constData()), 0, QR_ECLEVEL_M));
+    const std::unique_ptr<QRcode, QRcodeDeleter> code = encode(text);
     if (!code)
         return {};
     // Nearest-neighbour scaling keeps the module edges sharp at any target size.

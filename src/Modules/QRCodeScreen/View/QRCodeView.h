@@ -4,9 +4,10 @@
 
 class IconButton;
 class ImageView;
+class QLabel;
 
 // The QR sheet's content: the code's QR image filling the sheet with an inset of 20, and a close
-// button in the top trailing corner.
+// button in the top trailing corner. Where the code cannot be drawn, a message says so in its place.
 class QRCodeView final : public QWidget
 {
     Q_OBJECT
@@ -20,6 +21,7 @@ public:
 
     IconButton *closeButton() const { return m_closeButton; }
     ImageView *QRImageView() const { return m_QRImageView; }
+    QLabel *messageLabel() const { return m_messageLabel; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -27,5 +29,6 @@ protected:
 
 private:
     ImageView *const m_QRImageView;
+    QLabel *const m_messageLabel;
     IconButton *const m_closeButton;
 };

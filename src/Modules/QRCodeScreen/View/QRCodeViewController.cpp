@@ -5,6 +5,7 @@
 #include "Modules/MainScreen/MainView/MakeQRImage.h"
 #include "Modules/QRCodeScreen/View/QRCodeView.h"
 
+#include <QLabel>
 #include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -44,6 +45,8 @@ void QRCodeViewController::showQRImage()
     ImageView *imageView = m_mainView->QRImageView();
     const QImage image = makeQRImage(m_code, imageView->size(), imageView->devicePixelRatioF());
     imageView->setPixmap(QPixmap::fromImage(image));
+    // A blank sheet would look like a fault: a code too long for any symbol is said to be so.
+    m_mainView->messageLabel()->setVisible(image.isNull() && !m_code.isEmpty());
 }
 
 void QRCodeViewController::didCloseButtonTapped()
