@@ -1,5 +1,6 @@
 #include "NetworkStatusManager.h"
 
+#include "base/NotificationCenter.h"
 #include "diagnostics/AlertPresenter.h"
 #include "diagnostics/GioPathMonitor.h"
 
@@ -19,6 +20,10 @@ NetworkStatusManager::NetworkStatusManager(std::unique_ptr<PathMonitor> monitor,
     // Whoever asks first, the handling belongs to the main thread.
     if (!parent && QCoreApplication::instance())
         moveToThread(QCoreApplication::instance()->thread());
+    m_settle.setSingleShot(true);
+    m_settle.setInterval(settleDelay);
+    connect(&m_settle, &QTimer::timeout, this, &NetworkStatusManager::reportIfStillUnusable);
+    NotificationCenter::observe(&NotificationCenter::vpnStatus, this, [this] { m_sinceTunnelChange.start(); });
 }
 
 // The monitor, a member, stops its thread before the QObject its updates are queued to goes away.
@@ -43,7 +48,10 @@ void NetworkStatusManager::handlePathUpdate(bool usable)
     QMetaObject::invokeMethod(
         this,
         [this, usable] {
-            if (!usable)
+            m_usable = usable;
+            if (usable)
+                m_settle.stop();
+            else
                 handleUnusablePath();
             Q_EMIT pathUpdated(usable);
         },
@@ -52,7 +60,24 @@ void NetworkStatusManager::handlePathUpdate(bool usable)
 
 void NetworkStatusManager::handleUnusablePath()
 {
-    if (m_isTunnelChanging && m_isTunnelChanging())
+    if (isTunnelBusy())
         return;
-    showNetworkAlert();
+    if (!m_settle.isActive())
+        m_settle.start();
+}
+
+void NetworkStatusManager::reportIfStillUnusable()
+{
+    const bool report = !m_usable && !isTunnelBusy();
+    if (report)
+        showNetworkAlert();
+    Q_EMIT unusablePathSettled(report);
+}
+
+bool NetworkStatusManager::isTunnelBusy() const
+{
+    if (m_isTunnelChanging && m_isTunnelChanging())
+        return true;
+    return m_sinceTunnelChange.isValid() &&
+           m_sinceTunnelChange.elapsed() < std::chrono::milliseconds(tunnelQuietPeriod).count();
 }

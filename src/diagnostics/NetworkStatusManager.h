@@ -2,15 +2,19 @@
 
 #include "diagnostics/PathMonitor.h"
 
+#include <QElapsedTimer>
 #include <QObject>
+#include <QTimer>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
-// Tells the user when the network path stops being usable: every unusable update shows the
-// connection-error alert, unless a tunnel is just being brought up or torn down (those change the
-// path themselves). Regaining the network shows nothing. Updates arrive on the path monitor's thread
-// "Monitor"; everything past reading the status runs on the main thread.
+// Tells the user when the network path stops being usable: an unusable path that lasts shows the
+// connection-error alert, unless a tunnel is being brought up or torn down, or has just been (the
+// tunnel's own routes change the path, and those changes may arrive before or after its status
+// does). Regaining the network shows nothing. Updates arrive on the path monitor's thread "Monitor";
+// everything past reading the status runs on the main thread.
 class NetworkStatusManager final : public QObject
 {
     Q_OBJECT
@@ -19,6 +23,11 @@ class NetworkStatusManager final : public QObject
 public:
     // Answers, on the main thread, whether a tunnel is connecting or disconnecting right now.
     using TunnelTransitionCheck = std::function<bool()>;
+
+    // An unusable path is reported once it has lasted this long, if no tunnel status changed within
+    // the quiet period around it.
+    static constexpr std::chrono::milliseconds settleDelay{1500};
+    static constexpr std::chrono::milliseconds tunnelQuietPeriod{4000};
 
     // The process-wide manager on the platform's path monitor.
     static NetworkStatusManager &shared();
@@ -35,12 +44,20 @@ public:
 Q_SIGNALS:
     // Emitted on the main thread after each update has been handled.
     void pathUpdated(bool usable);
+    // An unusable path has lasted the settle delay; `reported` tells whether the alert was asked for.
+    void unusablePathSettled(bool reported);
 
 private:
     void handlePathUpdate(bool usable);
     void handleUnusablePath();
+    void reportIfStillUnusable();
+    bool isTunnelBusy() const;
 
     std::unique_ptr<PathMonitor> m_monitor;
     TunnelTransitionCheck m_isTunnelChanging;
     bool m_started = false;
+    bool m_usable = true;
+    QTimer m_settle;
+    // Since the last tunnel status change.
+    QElapsedTimer m_sinceTunnelChange;
 };

@@ -79,6 +79,8 @@ QString VPNHelper::statusName(VPNManagerStatus status)
         return QStringLiteral("noCertificate");
     case VPNManagerStatus::noCertificateSettings:
         return QStringLiteral("noCertificateSettings");
+    case VPNManagerStatus::reconnecting:
+        return QStringLiteral("reconnecting");
     }
     return QStringLiteral("unknown");
 }
@@ -86,7 +88,25 @@ QString VPNHelper::statusName(VPNManagerStatus status)
 void VPNHelper::didReceiveStatus(VPNManagerStatus status)
 {
     log(QStringLiteral("received status from VPNManager - ") + statusName(status));
+    settleAttempt(status);
     recordStatus(status);
+}
+
+// The server of an attempt becomes the connected server only once its tunnel is up; an attempt that
+// ends down leaves the record as it was.
+void VPNHelper::settleAttempt(VPNManagerStatus status)
+{
+    if (!m_attemptServer) {
+        return;
+    }
+    if (status == VPNManagerStatus::connected) {
+        if (m_serversHelper) {
+            m_serversHelper->setConnectedServer(*m_attemptServer);
+        }
+        m_attemptServer.reset();
+    } else if (status == VPNManagerStatus::disconnected) {
+        m_attemptServer.reset();
+    }
 }
 
 void VPNHelper::didFailToConnect(const TunnelFailure &failure)
@@ -206,6 +226,7 @@ void VPNHelper::startTunnel(const ServerModel &server, const ServerConfigModel &
     if (!m_vpnManager) {
         return;
     }
+    m_attemptServer = server;
     const QPointer<VPNHelper> self(this);
     m_vpnManager->connect(settings, [self, server](const std::optional<QString> &error) {
         if (self) {
@@ -214,13 +235,14 @@ void VPNHelper::startTunnel(const ServerModel &server, const ServerConfigModel &
     });
 }
 
+// Runs only when the profile could not be written or re-loaded: nothing was connected.
 void VPNHelper::connectionAttemptDidFinish(const std::optional<QString> &error, const ServerModel &server)
 {
     if (error) {
         log(QStringLiteral("Error while connecting VPN - ") + *error);
     }
-    if (m_serversHelper) {
-        m_serversHelper->setConnectedServer(server);
+    if (m_attemptServer && m_attemptServer->id == server.id) {
+        m_attemptServer.reset();
     }
 }
 

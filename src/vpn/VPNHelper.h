@@ -61,6 +61,7 @@ public:
 
 private:
     void recordStatus(VPNManagerStatus status);
+    void settleAttempt(VPNManagerStatus status);
     void requestConfigAndConnect(const ServerModel &server);
     void retryIfSelectionUnchanged();
     void startTunnel(const ServerModel &server, const ServerConfigModel &config);
@@ -78,5 +79,7 @@ private:
     std::shared_ptr<ServersHelper> m_serversHelper;
     std::shared_ptr<UserPreferences> m_storage;
     std::optional<ServerModel> m_lastSelectedServer;
+    // The server of the connect in progress, recorded as connected when its tunnel is up.
+    std::optional<ServerModel> m_attemptServer;
     std::chrono::milliseconds m_retryDelay = defaultRetryDelay;
 };

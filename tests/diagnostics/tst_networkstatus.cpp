@@ -1,6 +1,8 @@
 #include "MainWindowTesting.h"
 #include "WindowController/AlertHelper.h"
 #include "WindowController/MainWindowRegistry.h"
+#include "base/NotificationCenter.h"
+#include "base/NotificationNames.h"
 #include "diagnostics/NetworkStatusManager.h"
 
 #include <QAbstractButton>
@@ -81,6 +83,7 @@ private Q_SLOTS:
     void dropWhileATunnelChanges_data();
     void dropWhileATunnelChanges();
     void regainingTheNetworkShowsNothing();
+    void dropRightAfterATunnelChangeShowsNothing();
 
 private:
     // Removes the default route and waits until the manager has handled the loss.
@@ -206,7 +209,7 @@ void TestNetworkStatus::dropWhileATunnelChanges()
 
     dropNetwork();
     QVERIFY(checks > 0);
-    QCOMPARE(visibleAlerts(m_window.get()).size(), changing ? 0 : 1);
+    QTRY_COMPARE(visibleAlerts(m_window.get()).size(), changing ? 0 : 1);
     for (QMessageBox *alert : visibleAlerts(m_window.get()))
         alert->buttons().front()->click();
 }
@@ -221,6 +224,18 @@ void TestNetworkStatus::regainingTheNetworkShowsNothing()
     restoreNetwork();
     QVERIFY(visibleAlerts(m_window.get()).isEmpty());
     QVERIFY(!AlertHelper::shared().isNetworkAlertIsShowed());
+}
+
+// The tunnel's own routes come and go around its status changes, and their updates may arrive after
+// the status has settled: a drop just after a status change is the tunnel's, not the network's.
+void TestNetworkStatus::dropRightAfterATunnelChangeShowsNothing()
+{
+    QSignalSpy settled(&m_manager, &NetworkStatusManager::unusablePathSettled);
+    NotificationCenter::instance().post(QString(NotificationName::vpnStatus));
+    dropNetwork();
+    QVERIFY(settled.wait(updateTimeout));
+    QCOMPARE(settled.first().first().toBool(), false);
+    QVERIFY(visibleAlerts(m_window.get()).isEmpty());
 }
 
 QTEST_MAIN(TestNetworkStatus)

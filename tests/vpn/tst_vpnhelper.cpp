@@ -106,6 +106,8 @@ private Q_SLOTS:
     void releasedOrchestratorWithReplyInFlight();
     void quittingWithConfigRequestQueuedExits();
     void failedConnectionAttemptIsLogged();
+    void connectedServerRecordedOnlyOnceUp_data();
+    void connectedServerRecordedOnlyOnceUp();
     void statusIsLoggedRecordedAndAnnounced_data();
     void statusIsLoggedRecordedAndAnnounced();
     void statusWithoutCoordinatorIsOnlyRecorded();
@@ -405,13 +407,41 @@ void TestVPNHelper::failedConnectionAttemptIsLogged()
     const QStringList messages = messagesSince(mark);
     const QStringList failures = messages.filter(QStringLiteral("Error while connecting VPN - "));
     QCOMPARE(failures.size(), 1);
-    QString missing;
-    QVERIFY2(
-        containsInOrder(messages,
-                        {failures.constFirst(), QStringLiteral("successfully set new connected server"),
-                         QStringLiteral("server name: ") + selected.city + QLatin1Char('/') + selected.ip},
-                        &missing),
-        qPrintable(missing));
+    // Nothing was connected: the connected-server record stays as it was.
+    QVERIFY(messages.filter(QStringLiteral("successfully set new connected server")).isEmpty());
+    QVERIFY(!AppSettings::open(QString())->contains(UserPreferences::connectedServerKey));
+}
+
+// The record names the server of an attempt only once its tunnel is up; an attempt that ends down
+// leaves no trace in it.
+void TestVPNHelper::connectedServerRecordedOnlyOnceUp_data()
+{
+    QTest::addColumn<QList<VPNManagerStatus>>("statuses");
+    QTest::addColumn<bool>("recorded");
+    using S = VPNManagerStatus;
+    QTest::newRow("up") << QList<S>{S::connecting, S::connected} << true;
+    QTest::newRow("refused") << QList<S>{S::connecting, S::disconnected} << false;
+    QTest::newRow("refused, then an old tunnel reported up")
+        << QList<S>{S::connecting, S::disconnected, S::connected} << false;
+}
+
+void TestVPNHelper::connectedServerRecordedOnlyOnceUp()
+{
+    QFETCH(QList<VPNManagerStatus>, statuses);
+    QFETCH(bool, recorded);
+    AppSettings::open(QString())->remove(UserPreferences::connectedServerKey);
+    const qint64 selected = helper()->selectedServer()->id;
+    orchestrator()->toggleConnection();
+    QTRY_COMPARE_WITH_TIMEOUT(m_tunnel->connects.size(), 1, 15'000);
+    for (const VPNManagerStatus status : statuses)
+        reportStatus(status);
+    const QVariant stored = AppSettings::open(QString())->value(UserPreferences::connectedServerKey);
+    QCOMPARE(stored.isValid(), recorded);
+    if (recorded) {
+        const std::optional<ServerModel> server = ServerModel::decode(stored.toByteArray());
+        QVERIFY(server);
+        QCOMPARE(server->id, selected);
+    }
 }
 
 void TestVPNHelper::statusIsLoggedRecordedAndAnnounced_data()
@@ -425,6 +455,7 @@ void TestVPNHelper::statusIsLoggedRecordedAndAnnounced_data()
     QTest::newRow("3") << 3 << QStringLiteral("disconnecting");
     QTest::newRow("4") << 4 << QStringLiteral("noCertificate");
     QTest::newRow("5") << 5 << QStringLiteral("noCertificateSettings");
+    QTest::newRow("6") << 6 << QStringLiteral("reconnecting");
     QTest::newRow("9") << 9 << QStringLiteral("unknown");
 }
 

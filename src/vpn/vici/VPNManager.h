@@ -84,7 +84,15 @@ private:
     void loadSecretAndInitiate(bool logFailures);
     QByteArray storePassword(const QString &password);
     std::optional<QString> storedPassword() const;
-    void attemptFailed(const QString &reason);
+    void attemptFailed(const QString &reason, bool atAuthentication);
+    void childRefused();
+    void giveUp();
+    void unloadSecret();
+    // Keep-up (the daemon re-establishing the tunnel by itself, and the client at its next start)
+    // follows the profile's on-demand flag: on once a tunnel of the profile has been up, off again
+    // when the server refuses us for good.
+    void armKeepUp();
+    void disarmKeepUp();
     void updateStatus();
     VPNConnectionStatus derivedStatus() const;
 
