@@ -23,7 +23,8 @@ NetworkStatusManager::NetworkStatusManager(std::unique_ptr<PathMonitor> monitor,
     m_settle.setSingleShot(true);
     m_settle.setInterval(settleDelay);
     connect(&m_settle, &QTimer::timeout, this, &NetworkStatusManager::reportIfStillUnusable);
-    NotificationCenter::observe(&NotificationCenter::vpnStatus, this, [this] { m_sinceTunnelChange.start(); });
+    NotificationCenter::observe(&NotificationCenter::vpnStatus, this,
+                                [this] { m_sinceTunnelChange.start(); });
 }
 
 // The monitor, a member, stops its thread before the QObject its updates are queued to goes away.
@@ -60,15 +61,15 @@ void NetworkStatusManager::handlePathUpdate(bool usable)
 
 void NetworkStatusManager::handleUnusablePath()
 {
-    if (isTunnelBusy())
+    if (m_settle.isActive())
         return;
-    if (!m_settle.isActive())
-        m_settle.start();
+    m_tunnelBusyAtDrop = isTunnelBusy();
+    m_settle.start();
 }
 
 void NetworkStatusManager::reportIfStillUnusable()
 {
-    const bool report = !m_usable && !isTunnelBusy();
+    const bool report = !m_usable && !m_tunnelBusyAtDrop && !isTunnelBusy();
     if (report)
         showNetworkAlert();
     Q_EMIT unusablePathSettled(report);

@@ -57,6 +57,7 @@ private:
     TunnelTransitionCheck m_isTunnelChanging;
     bool m_started = false;
     bool m_usable = true;
+    bool m_tunnelBusyAtDrop = false;
     QTimer m_settle;
     // Since the last tunnel status change.
     QElapsedTimer m_sinceTunnelChange;

@@ -240,9 +240,8 @@ void TestMainScreen::statusDrivesButtonPillAndBar_data()
     QTest::newRow("disconnecting after connected")
         << QList<S>{S::connecting, S::connected} << S::disconnecting << on << P::disconnecting << true << true
         << false << false;
-    QTest::newRow("reconnecting after connected")
-        << QList<S>{S::connecting, S::connected} << S::reconnecting << off << P::reconnecting << true << true
-        << true << false;
+    QTest::newRow("reconnecting after connected") << QList<S>{S::connecting, S::connected} << S::reconnecting
+                                                  << off << P::reconnecting << true << true << true << false;
     QTest::newRow("disconnected after reconnecting")
         << QList<S>{S::connecting, S::connected, S::reconnecting} << S::disconnected << on << P::unsecured
         << true << false << false << false;
@@ -295,7 +294,8 @@ void TestMainScreen::statusDrivesButtonPillAndBar()
     if (status == VPNManagerStatus::connecting || status == VPNManagerStatus::reconnecting)
         QVERIFY(bar->isHidden()); // shown on the next turn of the event loop
     // Secured only while the tunnel is up.
-    QCOMPARE(view()->progressView()->stateLabel()->text().contains(localized(u"text_secured"_s)),
+    const QString secured = localized(u"Connect-Connection"_s) + u' ' + localized(u"text_secured"_s);
+    QCOMPARE(view()->progressView()->stateLabel()->text() == secured,
              status == VPNManagerStatus::connected ||
                  (pill == ConnectionProgressViewState::secure && !animates));
 
@@ -561,9 +561,10 @@ void TestMainScreen::addressFollowsTheTunnel()
         qsizetype detections;
         bool addressShown;
     };
-    const QList<Step> steps{{VPNManagerStatus::connecting, 1, true},     {VPNManagerStatus::connected, 2, true},
-                            {VPNManagerStatus::reconnecting, 2, false},  {VPNManagerStatus::connected, 3, true},
-                            {VPNManagerStatus::disconnecting, 3, false}, {VPNManagerStatus::disconnected, 4, true}};
+    const QList<Step> steps{
+        {VPNManagerStatus::connecting, 1, true},     {VPNManagerStatus::connected, 2, true},
+        {VPNManagerStatus::reconnecting, 2, false},  {VPNManagerStatus::connected, 3, true},
+        {VPNManagerStatus::disconnecting, 3, false}, {VPNManagerStatus::disconnected, 4, true}};
     for (const Step &step : steps) {
         m_screen->vpnStatusDidChange(step.status);
         if (!step.addressShown) {

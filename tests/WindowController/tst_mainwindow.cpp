@@ -285,9 +285,8 @@ void TestMainWindow::statusTitlesAndTint_data()
     using C = ConnectionState;
     QTest::newRow("connected: green") << S::disconnected << S::connected << C::connected << "turn_off"
                                       << "green";
-    QTest::newRow("connecting: plain")
-        << S::disconnected << S::connecting << C::connecting << "connecting"
-        << "plain";
+    QTest::newRow("connecting: plain") << S::disconnected << S::connecting << C::connecting << "connecting"
+                                       << "plain";
     // A tunnel that stopped carrying traffic is not shown as up.
     QTest::newRow("connecting after connected: plain")
         << S::connected << S::connecting << C::connecting << "connecting"

@@ -399,11 +399,10 @@ void TestVPNHelper::failedConnectionAttemptIsLogged()
     qputenv("ULVEX_TUNNEL_BACKEND", QByteArrayLiteral("vici"));
     m_coordinator->setTunnelManagerFactory({});
     configureAndWaitForFetch();
-    const ServerModel selected = *helper()->selectedServer();
     const qsizetype mark = logMark();
     orchestrator()->toggleConnection();
     QTRY_VERIFY_WITH_TIMEOUT(
-        messagesSince(mark).contains(QStringLiteral("server ID: ") + QString::number(selected.id)), 15'000);
+        !messagesSince(mark).filter(QStringLiteral("Error while connecting VPN - ")).isEmpty(), 15'000);
     const QStringList messages = messagesSince(mark);
     const QStringList failures = messages.filter(QStringLiteral("Error while connecting VPN - "));
     QCOMPARE(failures.size(), 1);

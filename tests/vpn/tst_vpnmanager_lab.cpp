@@ -216,12 +216,13 @@ bool TestVPNManagerLab::loadServerConnections(const QString &sedScript)
 {
     const QString labDir = m_lab.value(QStringLiteral("ULVEX_LAB_DIR"));
     QTemporaryDir copy;
-    const QString script = QStringLiteral(
-        "cp -r \"$0/server/swanctl/.\" \"$1\" && sed -i \"$2\" \"$1/swanctl.conf\" && "
-        "SWANCTL_DIR=\"$1\" STRONGSWAN_CONF=\"$0/server/strongswan.conf\" "
-        "swanctl --load-conns --uri \"unix://$0/server.vici\" >/dev/null");
-    return copy.isValid() && LabEnvironment::execute(QStringLiteral("sh"), {QStringLiteral("-c"), script, labDir,
-                                                                            copy.path(), sedScript}) == 0;
+    const QString script =
+        QStringLiteral("cp -r \"$0/server/swanctl/.\" \"$1\" && sed -i \"$2\" \"$1/swanctl.conf\" && "
+                       "SWANCTL_DIR=\"$1\" STRONGSWAN_CONF=\"$0/server/strongswan.conf\" "
+                       "swanctl --load-conns --uri \"unix://$0/server.vici\" >/dev/null");
+    return copy.isValid() &&
+           LabEnvironment::execute(QStringLiteral("sh"),
+                                   {QStringLiteral("-c"), script, labDir, copy.path(), sedScript}) == 0;
 }
 
 qint64 TestVPNManagerLab::tunnelPackets()
@@ -333,7 +334,8 @@ void TestVPNManagerLab::failedFirstConnectIsNotRetriedAfterRestart()
 void TestVPNManagerLab::refusedTunnelEndsAsVisibleFailure()
 {
     const auto restore = qScopeGuard([this] { QVERIFY(loadServerConnections(QString())); });
-    QVERIFY(loadServerConnections(QStringLiteral("s/esp_proposals = .*/esp_proposals = chacha20poly1305-x25519/")));
+    QVERIFY(loadServerConnections(
+        QStringLiteral("s/esp_proposals = .*/esp_proposals = chacha20poly1305-x25519/")));
     m_manager = makeManager();
     const qint64 mark = daemonLog().size();
     m_manager->connect(labSettings(m_lab.eapPassword()), [](const std::optional<QString> &) {});

@@ -337,7 +337,8 @@ void VPNManager::stopVPNTunnel()
 void VPNManager::unloadSecret()
 {
     ViciMessage arguments;
-    arguments.setValue("id", QByteArray(ViciProfile::sharedSecretId.data(), ViciProfile::sharedSecretId.size()));
+    arguments.setValue("id",
+                       QByteArray(ViciProfile::sharedSecretId.data(), ViciProfile::sharedSecretId.size()));
     m_client->call("unload-shared", arguments, [](const ViciReply &) {});
 }
 
@@ -552,7 +553,8 @@ void VPNManager::childRefused()
     TunnelFailure failure;
     failure.kind = TunnelFailure::Kind::tunnelRefused;
     failure.refusedByServer = true;
-    failure.detail = QStringLiteral("the server authenticated the connection but refused its tunnel (CHILD_SA)");
+    failure.detail =
+        QStringLiteral("the server authenticated the connection but refused its tunnel (CHILD_SA)");
     log(QStringLiteral("error starting VPN tunnel - ") + failure.detail);
     giveUp();
     if (VPNManagerDelegate *target = delegate()) {

@@ -263,8 +263,9 @@ void MainViewController::vpnStatusDidChange(VPNManagerStatus status)
             setSpinnerRunning(true);
             m_mainView->setProgressBarVisible(true);
             setBarValue(0.5);
-            showProgressStep(1, status == VPNManagerStatus::reconnecting ? QStringLiteral("status_reconnecting")
-                                                                         : QStringLiteral("status_connecting"));
+            showProgressStep(1, status == VPNManagerStatus::reconnecting
+                                    ? QStringLiteral("status_reconnecting")
+                                    : QStringLiteral("status_connecting"));
         });
         break;
     case VPNManagerStatus::disconnected:
