@@ -339,6 +339,7 @@ void TestVPNManagerLab::refusedTunnelEndsAsVisibleFailure()
     m_manager = makeManager();
     const qint64 mark = daemonLog().size();
     m_manager->connect(labSettings(m_lab.eapPassword()), [](const std::optional<QString> &) {});
+    QVERIFY(waitForStatus(VPNManagerStatus::connecting, 5000));
     QVERIFY(waitForStatus(VPNManagerStatus::disconnected, 20000));
     QVERIFY(daemonLog(mark).contains("NO_PROPOSAL_CHOSEN"));
     QVERIFY(!m_recorder->statuses.contains(VPNManagerStatus::connected));
@@ -497,6 +498,7 @@ void TestVPNManagerLab::serverRestartReconnects()
 {
     m_manager = makeManager();
     QVERIFY(connectAndWait(m_lab.eapPassword()));
+    m_recorder->statuses.clear();
     QVERIFY(m_lab.run(QStringLiteral("kill-server")));
     QElapsedTimer sinceKill;
     sinceKill.start();
