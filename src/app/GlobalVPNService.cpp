@@ -21,6 +21,10 @@ GlobalVPNService &GlobalVPNService::shared()
             [weak] { return weak ? weak->selectedServerForConnection() : std::nullopt; });
         NetworkStatusManager::shared().setTunnelTransitionCheck(
             [weak] { return weak && weak->isTunnelChanging(); });
+        NetworkStatusManager::shared().setTunnelRouteChangeCheck([weak] {
+            const VPNHelper *orchestrator = weak ? weak->vpnHelper() : nullptr;
+            return orchestrator != nullptr && orchestrator->changedRoutesRecently();
+        });
         return created;
     }();
     return *service;

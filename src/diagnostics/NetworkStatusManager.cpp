@@ -1,6 +1,5 @@
 #include "NetworkStatusManager.h"
 
-#include "base/NotificationCenter.h"
 #include "diagnostics/AlertPresenter.h"
 #include "diagnostics/GioPathMonitor.h"
 
@@ -23,8 +22,6 @@ NetworkStatusManager::NetworkStatusManager(std::unique_ptr<PathMonitor> monitor,
     m_settle.setSingleShot(true);
     m_settle.setInterval(settleDelay);
     connect(&m_settle, &QTimer::timeout, this, &NetworkStatusManager::reportIfStillUnusable);
-    NotificationCenter::observe(&NotificationCenter::vpnStatus, this,
-                                [this] { m_sinceTunnelChange.start(); });
 }
 
 // The monitor, a member, stops its thread before the QObject its updates are queued to goes away.
@@ -41,6 +38,11 @@ void NetworkStatusManager::start()
 void NetworkStatusManager::setTunnelTransitionCheck(TunnelTransitionCheck check)
 {
     m_isTunnelChanging = std::move(check);
+}
+
+void NetworkStatusManager::setTunnelRouteChangeCheck(TunnelTransitionCheck check)
+{
+    m_tunnelChangedRoutes = std::move(check);
 }
 
 // Runs on the monitor's thread: only the status is read here.
@@ -63,22 +65,24 @@ void NetworkStatusManager::handleUnusablePath()
 {
     if (m_settle.isActive())
         return;
-    m_tunnelBusyAtDrop = isTunnelBusy();
+    if ((m_isTunnelChanging && m_isTunnelChanging()) || tunnelChangedRoutes()) {
+        Q_EMIT unusablePathHandled(false);
+        return;
+    }
     m_settle.start();
 }
 
+// A path that came back meanwhile was a blip; one that the tunnel's own routes took away shows up
+// here too, when the tunnel's status came after the path's update.
 void NetworkStatusManager::reportIfStillUnusable()
 {
-    const bool report = !m_usable && !m_tunnelBusyAtDrop && !isTunnelBusy();
+    const bool report = !m_usable && !tunnelChangedRoutes();
     if (report)
         showNetworkAlert();
-    Q_EMIT unusablePathSettled(report);
+    Q_EMIT unusablePathHandled(report);
 }
 
-bool NetworkStatusManager::isTunnelBusy() const
+bool NetworkStatusManager::tunnelChangedRoutes() const
 {
-    if (m_isTunnelChanging && m_isTunnelChanging())
-        return true;
-    return m_sinceTunnelChange.isValid() &&
-           m_sinceTunnelChange.elapsed() < std::chrono::milliseconds(tunnelQuietPeriod).count();
+    return m_tunnelChangedRoutes && m_tunnelChangedRoutes();
 }

@@ -89,6 +89,7 @@ void VPNHelper::didReceiveStatus(VPNManagerStatus status)
 {
     log(QStringLiteral("received status from VPNManager - ") + statusName(status));
     settleAttempt(status);
+    noteRouteChange(status);
     recordStatus(status);
 }
 
@@ -107,6 +108,27 @@ void VPNHelper::settleAttempt(VPNManagerStatus status)
     } else if (status == VPNManagerStatus::disconnected) {
         m_attemptServer.reset();
     }
+}
+
+void VPNHelper::noteRouteChange(VPNManagerStatus status)
+{
+    const bool userTeardown = m_userStopping && (status == VPNManagerStatus::disconnecting ||
+                                                 status == VPNManagerStatus::disconnected);
+    if (userTeardown || status == VPNManagerStatus::reconnecting) {
+        m_sinceRouteChange.start();
+    }
+}
+
+bool VPNHelper::changedRoutesRecently() const
+{
+    return m_sinceRouteChange.isValid() && m_sinceRouteChange.elapsed() < routeChangeWindow.count();
+}
+
+void VPNHelper::disconnectOnRequest()
+{
+    m_userStopping = true;
+    m_sinceRouteChange.start();
+    m_vpnManager->disconnect();
 }
 
 void VPNHelper::didFailToConnect(const TunnelFailure &failure)
@@ -151,17 +173,17 @@ void VPNHelper::toggleConnection()
             if (m_serversHelper) {
                 m_serversHelper->setConnectedServer(std::nullopt);
             }
-            m_vpnManager->disconnect();
+            disconnectOnRequest();
             return;
         case VPNConnectionStatus::disconnecting:
             m_lastSelectedServer = m_serversHelper ? m_serversHelper->selectedServer() : std::nullopt;
-            m_vpnManager->disconnect();
+            disconnectOnRequest();
             QTimer::singleShot(m_retryDelay, this, &VPNHelper::retryIfSelectionUnchanged);
             return;
         case VPNConnectionStatus::connecting:
         case VPNConnectionStatus::reasserting:
             // A click while the tunnel is coming up cancels it.
-            m_vpnManager->disconnect();
+            disconnectOnRequest();
             return;
         case VPNConnectionStatus::invalid:
         case VPNConnectionStatus::disconnected:
@@ -172,6 +194,7 @@ void VPNHelper::toggleConnection()
     if (!m_lastSelectedServer || !m_serversHelper) {
         return;
     }
+    m_userStopping = false;
     requestConfigAndConnect(*m_lastSelectedServer);
 }
 

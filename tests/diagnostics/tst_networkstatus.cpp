@@ -1,8 +1,6 @@
 #include "MainWindowTesting.h"
 #include "WindowController/AlertHelper.h"
 #include "WindowController/MainWindowRegistry.h"
-#include "base/NotificationCenter.h"
-#include "base/NotificationNames.h"
 #include "diagnostics/NetworkStatusManager.h"
 
 #include <QAbstractButton>
@@ -12,6 +10,7 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
@@ -83,7 +82,8 @@ private Q_SLOTS:
     void dropWhileATunnelChanges_data();
     void dropWhileATunnelChanges();
     void regainingTheNetworkShowsNothing();
-    void dropRightAfterATunnelChangeShowsNothing();
+    void dropCausedByTheTunnelShowsNothing_data();
+    void dropCausedByTheTunnelShowsNothing();
 
 private:
     // Removes the default route and waits until the manager has handled the loss.
@@ -226,15 +226,27 @@ void TestNetworkStatus::regainingTheNetworkShowsNothing()
     QVERIFY(!AlertHelper::shared().isNetworkAlertIsShowed());
 }
 
-// The tunnel's own routes come and go around its status changes, and their updates may arrive after
-// the status has settled: a drop just after a status change is the tunnel's, not the network's.
-void TestNetworkStatus::dropRightAfterATunnelChangeShowsNothing()
+// The tunnel's own routes come and go around its status changes, and their updates may arrive before
+// or after the status: a drop the tunnel has just caused, or causes before the path settles, is the
+// tunnel's, not the network's.
+void TestNetworkStatus::dropCausedByTheTunnelShowsNothing_data()
 {
-    QSignalSpy settled(&m_manager, &NetworkStatusManager::unusablePathSettled);
-    NotificationCenter::instance().post(QString(NotificationName::vpnStatus));
+    QTest::addColumn<bool>("alreadyChanged");
+    QTest::newRow("routes changed before the drop arrived") << true;
+    QTest::newRow("status came after the drop") << false;
+}
+
+void TestNetworkStatus::dropCausedByTheTunnelShowsNothing()
+{
+    QFETCH(bool, alreadyChanged);
+    bool tunnelChangedRoutes = alreadyChanged;
+    m_manager.setTunnelRouteChangeCheck([&tunnelChangedRoutes] { return tunnelChangedRoutes; });
+    const auto uninstall = qScopeGuard([this] { m_manager.setTunnelRouteChangeCheck({}); });
+    QSignalSpy handled(&m_manager, &NetworkStatusManager::unusablePathHandled);
     dropNetwork();
-    QVERIFY(settled.wait(updateTimeout));
-    QCOMPARE(settled.first().first().toBool(), false);
+    tunnelChangedRoutes = true;
+    QVERIFY(!handled.isEmpty() || handled.wait(updateTimeout));
+    QCOMPARE(handled.first().first().toBool(), false);
     QVERIFY(visibleAlerts(m_window.get()).isEmpty());
 }
 

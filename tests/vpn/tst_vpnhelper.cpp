@@ -121,6 +121,8 @@ private Q_SLOTS:
     void codePointOrder_data();
     void codePointOrder();
     void tunnelChangingAnswersTheNetworkMonitor();
+    void tunnelsOwnRouteChangesAreKnown_data();
+    void tunnelsOwnRouteChangesAreKnown();
 
 private:
     void reportStatus(VPNManagerStatus status);
@@ -627,6 +629,37 @@ void TestVPNHelper::tunnelChangingAnswersTheNetworkMonitor()
     QVERIFY(!m_coordinator->isTunnelChanging());
     reportStatus(VPNManagerStatus::disconnecting);
     QVERIFY(m_coordinator->isTunnelChanging());
+    reportStatus(VPNManagerStatus::reconnecting);
+    QVERIFY(m_coordinator->isTunnelChanging());
+}
+
+// The routes of a tunnel change under the network monitor when the user takes it down or when it is
+// lost; not when it goes down for another reason (the network itself went away).
+void TestVPNHelper::tunnelsOwnRouteChangesAreKnown_data()
+{
+    QTest::addColumn<bool>("userDisconnects");
+    QTest::addColumn<VPNManagerStatus>("status");
+    QTest::addColumn<bool>("ownChange");
+    QTest::newRow("user disconnect") << true << VPNManagerStatus::disconnected << true;
+    QTest::newRow("tunnel lost") << false << VPNManagerStatus::reconnecting << true;
+    QTest::newRow("taken down from outside") << false << VPNManagerStatus::disconnected << false;
+}
+
+void TestVPNHelper::tunnelsOwnRouteChangesAreKnown()
+{
+    QFETCH(bool, userDisconnects);
+    QFETCH(VPNManagerStatus, status);
+    QFETCH(bool, ownChange);
+    m_tunnel->status = VPNConnectionStatus::connected;
+    reportStatus(VPNManagerStatus::connected);
+    QVERIFY(!orchestrator()->changedRoutesRecently());
+    if (userDisconnects) {
+        orchestrator()->toggleConnection();
+        QCOMPARE(m_tunnel->disconnects, 1);
+        reportStatus(VPNManagerStatus::disconnecting);
+    }
+    reportStatus(status);
+    QCOMPARE(orchestrator()->changedRoutesRecently(), ownChange);
 }
 
 QTEST_GUILESS_MAIN(TestVPNHelper)
