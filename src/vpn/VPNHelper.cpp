@@ -110,12 +110,18 @@ void VPNHelper::settleAttempt(VPNManagerStatus status)
     }
 }
 
+// The routes change when the tunnel goes down, not while it keeps trying to come back; once it is up
+// again, a path that goes away is the network's.
 void VPNHelper::noteRouteChange(VPNManagerStatus status)
 {
     const bool userTeardown = m_userStopping && (status == VPNManagerStatus::disconnecting ||
                                                  status == VPNManagerStatus::disconnected);
-    if (userTeardown || status == VPNManagerStatus::reconnecting) {
+    const bool lost =
+        status == VPNManagerStatus::reconnecting && m_vpnStatus != VPNManagerStatus::reconnecting;
+    if (userTeardown || lost) {
         m_sinceRouteChange.start();
+    } else if (status == VPNManagerStatus::connected) {
+        m_sinceRouteChange.invalidate();
     }
 }
 

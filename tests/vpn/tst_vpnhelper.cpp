@@ -660,6 +660,9 @@ void TestVPNHelper::tunnelsOwnRouteChangesAreKnown()
     }
     reportStatus(status);
     QCOMPARE(orchestrator()->changedRoutesRecently(), ownChange);
+    // Up again: a path lost now is the network's.
+    reportStatus(VPNManagerStatus::connected);
+    QVERIFY(!orchestrator()->changedRoutesRecently());
 }
 
 QTEST_GUILESS_MAIN(TestVPNHelper)
