@@ -213,7 +213,13 @@ void TestConnectionControls::pillStates_data()
         << statusText("text_secured") << "lock_close_icon";
     QTest::newRow("connecting leaves to the right")
         << ConnectionProgressViewState::connecting << -21.0 << 408.0 << "BackgroundLightRed"
-        << statusText("text_unsecured") << "lock_open_icon";
+        << localized(QStringLiteral("status_connecting")) << "lock_open_icon";
+    QTest::newRow("reconnecting leaves to the right")
+        << ConnectionProgressViewState::reconnecting << -21.0 << 408.0 << "BackgroundLightRed"
+        << localized(QStringLiteral("status_reconnecting")) << "lock_open_icon";
+    QTest::newRow("disconnecting leaves to the right")
+        << ConnectionProgressViewState::disconnecting << -21.0 << 408.0 << "BackgroundLightRed"
+        << localized(QStringLiteral("status_disconnecting")) << "lock_open_icon";
     QTest::newRow("unsecured enters from the right")
         << ConnectionProgressViewState::unsecured << 366.0 << -21.0 << "BackgroundLightRed"
         << statusText("text_unsecured") << "lock_open_icon";
@@ -272,7 +278,9 @@ void TestConnectionControls::pillNewStateStopsRunningSlide()
     QCOMPARE(pill.fillOffset(), -21.0);
     QTRY_VERIFY(!pill.isRunAnimation());
     QCOMPARE(pill.fillOffset(), 408.0);
-    QCOMPARE(pill.stateLabel()->text(), statusText("text_secured"));
+    // A tunnel that is changing is not secured, whatever the pill showed before.
+    QCOMPARE(pill.stateLabel()->text(), localized(QStringLiteral("status_connecting")));
+    QCOMPARE(pill.lockImageView()->imageName(), QStringLiteral("lock_open_icon"));
 }
 
 void TestConnectionControls::barFillFollowsValue()

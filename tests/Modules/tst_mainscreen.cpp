@@ -76,6 +76,8 @@ VPNConnectionStatus systemStatus(VPNManagerStatus status)
         return VPNConnectionStatus::connected;
     case VPNManagerStatus::connecting:
         return VPNConnectionStatus::connecting;
+    case VPNManagerStatus::reconnecting:
+        return VPNConnectionStatus::reasserting;
     case VPNManagerStatus::disconnecting:
         return VPNConnectionStatus::disconnecting;
     default:
@@ -228,6 +230,7 @@ void TestMainScreen::settle(VPNManagerStatus status)
         QTRY_VERIFY(bar->isHidden() && qFuzzyCompare(bar->currentValue(), 0.5));
         break;
     case VPNManagerStatus::connecting:
+    case VPNManagerStatus::reconnecting:
         QTRY_VERIFY(bar->isVisible() && button->isSpinnerRunning());
         break;
     case VPNManagerStatus::disconnecting:
@@ -282,8 +285,13 @@ void TestMainScreen::statusDrivesButtonPillAndBar_data()
     QTest::newRow("connected while secure") << QList<S>{S::connecting, S::connected} << S::connected << off
                                             << P::secure << false << true << false << true;
     QTest::newRow("disconnecting after connected")
-        << QList<S>{S::connecting, S::connected} << S::disconnecting << on << P::connecting << true << true
+        << QList<S>{S::connecting, S::connected} << S::disconnecting << on << P::disconnecting << true << true
         << false << false;
+    QTest::newRow("reconnecting after connected") << QList<S>{S::connecting, S::connected} << S::reconnecting
+                                                  << off << P::reconnecting << true << true << true << false;
+    QTest::newRow("disconnected after reconnecting")
+        << QList<S>{S::connecting, S::connected, S::reconnecting} << S::disconnected << on << P::unsecured
+        << true << false << false << false;
     QTest::newRow("disconnected after disconnecting")
         << QList<S>{S::connecting, S::connected, S::disconnecting} << S::disconnected << on << P::unsecured
         << true << false << false << false;
@@ -330,8 +338,13 @@ void TestMainScreen::statusDrivesButtonPillAndBar()
                                        .arg(localized(u"ConnectProgressBar-Configurating"_s)));
         QVERIFY(view()->connectButton()->isSpinnerRunning());
     }
-    if (status == VPNManagerStatus::connecting)
+    if (status == VPNManagerStatus::connecting || status == VPNManagerStatus::reconnecting)
         QVERIFY(bar->isHidden()); // shown on the next turn of the event loop
+    // Secured only while the tunnel is up.
+    const QString secured = localized(u"Connect-Connection"_s) + u' ' + localized(u"text_secured"_s);
+    QCOMPARE(view()->progressView()->stateLabel()->text() == secured,
+             status == VPNManagerStatus::connected ||
+                 (pill == ConnectionProgressViewState::secure && !animates));
 
     // After the delays.
     settle(status);
@@ -339,10 +352,11 @@ void TestMainScreen::statusDrivesButtonPillAndBar()
     QCOMPARE(view()->connectButton()->spinerImageView()->isVisible(), spinner);
     QCOMPARE(bar->isVisible(), barVisible);
     QCOMPARE(barLabel->isVisible(), barVisible);
-    if (status == VPNManagerStatus::connecting) {
+    if (status == VPNManagerStatus::connecting || status == VPNManagerStatus::reconnecting) {
         QCOMPARE(bar->currentValue(), 0.5);
-        QCOMPARE(barLabel->text(),
-                 localized(u"status_formated_lable"_s).arg(1).arg(localized(u"status_connecting"_s)));
+        const QString step =
+            status == VPNManagerStatus::connecting ? u"status_connecting"_s : u"status_reconnecting"_s;
+        QCOMPARE(barLabel->text(), localized(u"status_formated_lable"_s).arg(1).arg(localized(step)));
     }
     QCOMPARE(view()->progressView()->state(), pill);
 }
@@ -546,6 +560,7 @@ void TestMainScreen::logout_data()
     QTest::addColumn<int>("disconnects");
     QTest::newRow("while connected") << VPNManagerStatus::connected << 1;
     QTest::newRow("while connecting") << VPNManagerStatus::connecting << 1;
+    QTest::newRow("while reconnecting") << VPNManagerStatus::reconnecting << 1;
     QTest::newRow("while disconnected") << VPNManagerStatus::disconnected << 0;
 }
 
@@ -675,18 +690,30 @@ void TestMainScreen::location()
 }
 
 // The public address changes when a tunnel comes up and again when it goes down: both are asked for.
+// The address seen through the tunnel is not shown once the tunnel stops carrying traffic.
 void TestMainScreen::addressFollowsTheTunnel()
 {
     QVERIFY(open());
     QTRY_COMPARE(m_backend.requests(detectorPath).size(), 1);
-    const QList<QPair<VPNManagerStatus, qsizetype>> steps{{VPNManagerStatus::connecting, 1},
-                                                          {VPNManagerStatus::connected, 2},
-                                                          {VPNManagerStatus::disconnecting, 2},
-                                                          {VPNManagerStatus::disconnected, 3}};
-    for (const auto &[status, detections] : steps) {
-        m_screen->vpnStatusDidChange(status);
-        settle(status);
-        QTRY_COMPARE_WITH_TIMEOUT(m_backend.requests(detectorPath).size(), detections, 5000);
+    struct Step
+    {
+        VPNManagerStatus status;
+        qsizetype detections;
+        bool addressShown;
+    };
+    const QList<Step> steps{
+        {VPNManagerStatus::connecting, 1, true},     {VPNManagerStatus::connected, 2, true},
+        {VPNManagerStatus::reconnecting, 2, false},  {VPNManagerStatus::connected, 3, true},
+        {VPNManagerStatus::disconnecting, 3, false}, {VPNManagerStatus::disconnected, 4, true}};
+    for (const Step &step : steps) {
+        m_screen->vpnStatusDidChange(step.status);
+        if (!step.addressShown) {
+            QVERIFY(view()->ipAddressLabel()->text().isEmpty());
+            QVERIFY(!view()->ipAddressLabel()->isVisible());
+        }
+        settle(step.status);
+        QTRY_COMPARE_WITH_TIMEOUT(m_backend.requests(detectorPath).size(), step.detections, 5000);
+        QTRY_COMPARE(view()->ipAddressLabel()->isVisible(), step.addressShown);
     }
 }
 
@@ -775,6 +802,8 @@ void TestMainScreen::screenshotsOfEachState()
     const QList<std::pair<VPNManagerStatus, QString>> states{
         {VPNManagerStatus::connecting, u"connecting"_s},
         {VPNManagerStatus::connected, u"connected"_s},
+        {VPNManagerStatus::reconnecting, u"reconnecting"_s},
+        {VPNManagerStatus::connected, u"connected-again"_s},
         {VPNManagerStatus::disconnecting, u"disconnecting"_s}};
     for (const auto &[status, name] : states) {
         m_screen->vpnStatusDidChange(status);
