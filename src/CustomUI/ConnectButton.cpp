@@ -1,11 +1,11 @@
 #include "ConnectButton.h"
 
 #include "CustomUI/ImageView.h"
+#include "CustomUI/OnScreenTicker.h"
 #include "resources/Localization.h"
 
 #include <QAccessible>
 #include <QPainter>
-#include <QVariantAnimation>
 
 ConnectButton::ConnectButton(QWidget *parent)
     : VelControl(parent)
@@ -13,7 +13,10 @@ ConnectButton::ConnectButton(QWidget *parent)
     , m_ovalImageView(new ImageView(QStringLiteral("oval"), this))
     , m_spinerImageView(new ImageView(QStringLiteral("spiner"), this))
     , m_onImageView(new ImageView(QStringLiteral("on_icon"), this))
+    , m_rotation(new OnScreenTicker(this, spinDuration, spinFrame))
 {
+    connect(m_rotation, &OnScreenTicker::advanced, m_spinerImageView,
+            [this](qreal phase) { m_spinerImageView->setRotation(phase * 360.0); });
     m_spinerImageView->hide();
     resize(sizeHint());
     layOutImages();
@@ -31,29 +34,25 @@ void ConnectButton::setConnected(bool connected)
 
 void ConnectButton::setSpinnerRunning(bool running)
 {
-    if (!running) {
-        delete m_rotation;
-        m_rotation = nullptr;
+    if (!running)
         m_spinerImageView->setRotation(0);
-        m_spinerImageView->hide();
-        return;
-    }
-    m_spinerImageView->show();
-    if (m_rotation)
-        return;
-    m_rotation = new QVariantAnimation(this);
-    m_rotation->setStartValue(0.0);
-    m_rotation->setEndValue(360.0);
-    m_rotation->setDuration(int(spinDuration.count()));
-    m_rotation->setLoopCount(-1);
-    connect(m_rotation, &QVariantAnimation::valueChanged, m_spinerImageView,
-            [this](const QVariant &degrees) { m_spinerImageView->setRotation(degrees.toReal()); });
-    m_rotation->start();
+    m_spinerImageView->setVisible(running);
+    m_rotation->setRunning(running);
 }
 
 bool ConnectButton::isSpinnerRunning() const
 {
-    return m_rotation && m_rotation->state() == QAbstractAnimation::Running;
+    return m_rotation->isRunning();
+}
+
+bool ConnectButton::isSpinnerTurning() const
+{
+    return m_rotation->isTicking();
+}
+
+void ConnectButton::recheckVisibility()
+{
+    m_rotation->recheck();
 }
 
 QRect ConnectButton::buttonFrame() const

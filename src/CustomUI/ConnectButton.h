@@ -5,12 +5,13 @@
 #include <chrono>
 
 class ImageView;
-class QVariantAnimation;
+class OnScreenTicker;
 
 // The large round button that connects and disconnects. The button itself is the 96 x 96 circle in
 // the middle of the widget; around it the widget leaves room for its 192 x 192 background glow, so
 // place the widget by buttonFrame(). Only presses on the circle's frame count as clicks. While a
-// tunnel is up or changing, the main screen turns the spinner on: it turns clockwise once a second.
+// tunnel is up or changing, the main screen turns the spinner on: it turns clockwise once a second,
+// while the window can be seen.
 class ConnectButton final : public VelControl
 {
     Q_OBJECT
@@ -20,6 +21,9 @@ public:
     static constexpr int buttonDiameter = 96;
     static constexpr int backgroundSide = 192;
     static constexpr std::chrono::milliseconds spinDuration{1000};
+    // 30 frames a second: a one-second turn still reads as smooth, with half the frames of the
+    // toolkit's animations.
+    static constexpr std::chrono::milliseconds spinFrame{33};
 
     // The tunnel as assistive tools are told of it: the button is checked while it is up, busy while it
     // changes, and named after what a press does.
@@ -36,8 +40,13 @@ public:
     bool isConnected() const { return m_isConnected; }
 
     // Shows the spinner turning, or stops and hides it. Turning it on again keeps the one rotation.
+    // While the window cannot be seen the turn pauses, and goes on from there when it is seen again.
     void setSpinnerRunning(bool running);
     bool isSpinnerRunning() const;
+    // On and seen: the spinner's clock ticks.
+    bool isSpinnerTurning() const;
+    // Looks again at whether the button can be seen (for coverings the toolkit does not report).
+    void recheckVisibility();
 
     // The button's circle, in the widget's coordinates.
     QRect buttonFrame() const;
@@ -70,5 +79,5 @@ private:
     ImageView *const m_ovalImageView;
     ImageView *const m_spinerImageView;
     ImageView *const m_onImageView;
-    QVariantAnimation *m_rotation = nullptr;
+    OnScreenTicker *const m_rotation;
 };

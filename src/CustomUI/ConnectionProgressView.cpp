@@ -53,8 +53,11 @@ void ConnectionProgressView::applyState(ConnectionProgressViewState state)
         showStatus(QStringLiteral("text_secured"), QStringLiteral("lock_close_icon"));
         break;
     case ConnectionProgressViewState::connecting:
+    case ConnectionProgressViewState::reconnecting:
+    case ConnectionProgressViewState::disconnecting:
         start = -h / 2;
         m_animateView->setColor(NamedColors::color(u"BackgroundLightRed"));
+        showChange(state);
         break;
     case ConnectionProgressViewState::unsecured:
         start = w - h / 2;
@@ -72,7 +75,25 @@ void ConnectionProgressView::applyState(ConnectionProgressViewState state)
 qreal ConnectionProgressView::restingOffset(ConnectionProgressViewState state) const
 {
     const qreal h = height();
-    return state == ConnectionProgressViewState::connecting ? width() + h / 2 : -h / 2;
+    return isChanging(state) ? width() + h / 2 : -h / 2;
+}
+
+bool ConnectionProgressView::isChanging(ConnectionProgressViewState state)
+{
+    return state == ConnectionProgressViewState::connecting ||
+           state == ConnectionProgressViewState::reconnecting ||
+           state == ConnectionProgressViewState::disconnecting;
+}
+
+// While the tunnel changes the pill says what is happening, never what was true before.
+void ConnectionProgressView::showChange(ConnectionProgressViewState state)
+{
+    QString key = QStringLiteral("status_connecting");
+    if (state == ConnectionProgressViewState::reconnecting)
+        key = QStringLiteral("status_reconnecting");
+    else if (state == ConnectionProgressViewState::disconnecting)
+        key = QStringLiteral("status_disconnecting");
+    setStatusText(localized(key), QStringLiteral("lock_open_icon"));
 }
 
 void ConnectionProgressView::setFillOffset(qreal offset)
@@ -83,8 +104,13 @@ void ConnectionProgressView::setFillOffset(qreal offset)
 
 void ConnectionProgressView::showStatus(const QString &statusKey, const QString &lockImage)
 {
-    m_stateLabel->setText(localized(QStringLiteral("Connect-Connection")) + QLatin1Char(' ') +
-                          localized(statusKey));
+    setStatusText(localized(QStringLiteral("Connect-Connection")) + QLatin1Char(' ') + localized(statusKey),
+                  lockImage);
+}
+
+void ConnectionProgressView::setStatusText(const QString &text, const QString &lockImage)
+{
+    m_stateLabel->setText(text);
     m_lockImageView->setImageName(lockImage);
     layOutContent();
     if (QAccessible::isActive()) {

@@ -13,7 +13,8 @@ class QLabel;
 class QPropertyAnimation;
 
 // The status pill of the main screen: a coloured fill that slides in from the left when the
-// connection becomes secure (green), slides out to the right while it changes, and slides in from the
+// connection becomes secure (green), slides out to the right while it changes (connecting,
+// reconnecting or disconnecting, each with its own text and the open lock), and slides in from the
 // right when it becomes unsecured (red). The label and the lock change when a slide starts. The fill
 // is as long as the pill plus its height, so its rounded ends stay outside the pill while it covers
 // it; the pill clips it. Where the fill has left, the pill shows the accent colour, so the white
@@ -57,6 +58,9 @@ private:
     // Where the fill rests in a state, for the pill's current size.
     qreal restingOffset(ConnectionProgressViewState state) const;
     void showStatus(const QString &statusKey, const QString &lockImage);
+    void showChange(ConnectionProgressViewState state);
+    void setStatusText(const QString &text, const QString &lockImage);
+    static bool isChanging(ConnectionProgressViewState state);
     void layOutContent();
 
     ConnectionProgressViewState m_state = ConnectionProgressViewState::unsecured;

@@ -45,16 +45,23 @@ ImageLoader &ImageLoader::shared()
 
 ImageLoader::ImageLoader(const QString &diskCacheDirectory, QObject *parent)
     : QObject(parent)
-    , m_network(new QNetworkAccessManager(this))
+    , m_diskCacheDirectory(diskCacheDirectory)
     , m_memory(memoryCacheKilobytes)
+{}
+
+QNetworkAccessManager *ImageLoader::network()
 {
+    if (m_network)
+        return m_network;
+    m_network = new QNetworkAccessManager(this);
     m_network->setTransferTimeout(transferTimeoutMs);
-    if (!diskCacheDirectory.isEmpty()) {
+    if (!m_diskCacheDirectory.isEmpty()) {
         auto *disk = new QNetworkDiskCache(m_network);
-        disk->setCacheDirectory(diskCacheDirectory);
+        disk->setCacheDirectory(m_diskCacheDirectory);
         disk->setMaximumCacheSize(diskCacheBytes);
         m_network->setCache(disk);
     }
+    return m_network;
 }
 
 ImageLoader::~ImageLoader() = default;
@@ -84,7 +91,7 @@ void ImageLoader::download(const QUrl &url)
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
     request.setSslConfiguration(BackendEnvironment::sslConfiguration());
     ++m_downloadCount;
-    QNetworkReply *reply = m_network->get(request);
+    QNetworkReply *reply = network()->get(request);
     connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
         if (received > maximumBytes)
             reply->abort();

@@ -51,7 +51,12 @@ private:
     void didFinish(QNetworkReply *reply, const QUrl &url);
     static void deliver(const Waiter &waiter, const QPixmap &pixmap);
 
-    QNetworkAccessManager *const m_network;
+    // Made by the first download: most runs draw only cached or local pictures for a while, and
+    // the disk cache's set-up (its folder, a walk over it to trim it) would delay the first frame.
+    QNetworkAccessManager *network();
+
+    const QString m_diskCacheDirectory;
+    QNetworkAccessManager *m_network = nullptr;
     QCache<QUrl, QPixmap> m_memory;
     QHash<QUrl, QList<Waiter>> m_waiting;
     int m_downloadCount = 0;

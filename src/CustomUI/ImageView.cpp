@@ -23,6 +23,7 @@ void ImageView::setImageName(const QString &name)
 {
     m_imageName = name;
     m_pixmap = {};
+    m_rendered = {};
     m_renderer.reset();
     if (NamedImages::exists(name))
         m_renderer = std::make_unique<QSvgRenderer>(NamedImages::path(name));
@@ -34,6 +35,7 @@ void ImageView::setPixmap(const QPixmap &pixmap)
 {
     m_imageName.clear();
     m_renderer.reset();
+    m_rendered = {};
     m_pixmap = pixmap;
     updateGeometry();
     update();
@@ -75,15 +77,35 @@ void ImageView::paintEvent(QPaintEvent *)
         painter.translate(width(), 0);
         painter.scale(-1, 1);
     }
+    // A turned picture is drawn as a vector: a turned bitmap would come out blurred.
     if (!qFuzzyIsNull(m_rotation)) {
         const QPointF centre = QRectF(rect()).center();
         painter.translate(centre);
         painter.rotate(m_rotation);
         painter.translate(-centre);
+        if (m_renderer && m_renderer->isValid()) {
+            m_renderer->render(&painter, pictureRect(m_renderer->defaultSize()));
+            return;
+        }
     }
     if (m_renderer && m_renderer->isValid())
-        m_renderer->render(&painter, pictureRect(m_renderer->defaultSize()));
+        painter.drawPixmap(QPointF(0, 0), renderedImage());
     else
         painter.drawPixmap(pictureRect(QSizeF(m_pixmap.size()) / m_pixmap.devicePixelRatio()), m_pixmap,
                            QRectF(m_pixmap.rect()));
+}
+
+const QPixmap &ImageView::renderedImage()
+{
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    if (m_rendered.size() == pixels && qFuzzyCompare(m_rendered.devicePixelRatio(), ratio))
+        return m_rendered;
+    m_rendered = QPixmap(pixels);
+    m_rendered.setDevicePixelRatio(ratio);
+    m_rendered.fill(Qt::transparent);
+    QPainter painter(&m_rendered);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    m_renderer->render(&painter, pictureRect(m_renderer->defaultSize()));
+    return m_rendered;
 }

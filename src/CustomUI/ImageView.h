@@ -8,7 +8,9 @@ class QSvgRenderer;
 
 // Shows one picture scaled into its bounds, keeping the picture's aspect ratio: either one of the
 // program's named images, drawn as a vector for the screen's density, or a bitmap (a downloaded
-// flag). It can be turned about its centre (the spinner). It takes no input.
+// flag). It can be turned about its centre (the spinner). A named image at rest is drawn once per
+// size and density and kept as a bitmap, so repainting it (under the turning spinner, many times a
+// second) copies pixels instead of drawing the vector again. It takes no input.
 class ImageView final : public QWidget
 {
     Q_OBJECT
@@ -41,9 +43,13 @@ protected:
 
 private:
     QRectF pictureRect(QSizeF pictureSize) const;
+    // The named image drawn over the whole view at the screen's density, drawn again when either
+    // has changed.
+    const QPixmap &renderedImage();
 
     QString m_imageName;
     std::unique_ptr<QSvgRenderer> m_renderer;
     QPixmap m_pixmap;
+    QPixmap m_rendered;
     qreal m_rotation = 0;
 };

@@ -1,22 +1,20 @@
 #include "VelActivityIndicator.h"
 
+#include "CustomUI/OnScreenTicker.h"
+
 #include <QPainter>
-#include <QVariantAnimation>
 
 #include <algorithm>
 
 VelActivityIndicator::VelActivityIndicator(QWidget *parent)
     : QWidget(parent)
-    , m_rotation(new QVariantAnimation(this))
+    , m_rotation(new OnScreenTicker(this, std::chrono::milliseconds(1000),
+                                    std::chrono::milliseconds(1000 / spokeCount)))
     , m_color(palette().color(QPalette::WindowText))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_rotation->setStartValue(0);
-    m_rotation->setEndValue(spokeCount);
-    m_rotation->setDuration(1000);
-    m_rotation->setLoopCount(-1);
-    connect(m_rotation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
-        const int spoke = std::min(value.toInt(), spokeCount - 1);
+    connect(m_rotation, &OnScreenTicker::advanced, this, [this](qreal phase) {
+        const int spoke = std::min(int(phase * spokeCount), spokeCount - 1);
         if (spoke != m_leadingSpoke) {
             m_leadingSpoke = spoke;
             update();
@@ -26,17 +24,17 @@ VelActivityIndicator::VelActivityIndicator(QWidget *parent)
 
 void VelActivityIndicator::startAnimation()
 {
-    m_rotation->start();
+    m_rotation->setRunning(true);
 }
 
 void VelActivityIndicator::stopAnimation()
 {
-    m_rotation->stop();
+    m_rotation->setRunning(false);
 }
 
 bool VelActivityIndicator::isAnimating() const
 {
-    return m_rotation->state() == QAbstractAnimation::Running;
+    return m_rotation->isRunning();
 }
 
 void VelActivityIndicator::setColor(const QColor &color)

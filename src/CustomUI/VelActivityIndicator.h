@@ -2,10 +2,10 @@
 
 #include <QWidget>
 
-class QVariantAnimation;
+class OnScreenTicker;
 
 // A spinning activity indicator: twelve spokes whose brightness runs around the circle while it
-// spins.
+// spins. It moves only while its window can be seen, and only when the leading spoke changes.
 class VelActivityIndicator final : public QWidget
 {
     Q_OBJECT
@@ -26,7 +26,7 @@ protected:
 private:
     static constexpr int spokeCount = 12;
 
-    QVariantAnimation *m_rotation;
+    OnScreenTicker *const m_rotation;
     QColor m_color;
     int m_leadingSpoke = 0;
 };

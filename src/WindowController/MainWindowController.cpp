@@ -50,8 +50,12 @@ QString connectTitle(ConnectionState state)
         return localized(QStringLiteral("connecting"));
     case ConnectionState::connected:
         return localized(QStringLiteral("turn_off"));
-    case ConnectionState::disconnected:
+    case ConnectionState::reconnecting:
+        return localized(QStringLiteral("status_reconnecting"));
     case ConnectionState::disconnecting:
+        // Not "Connect": the tunnel is still going down.
+        return localized(QStringLiteral("status_disconnecting"));
+    case ConnectionState::disconnected:
         break;
     }
     return localized(QStringLiteral("text_coonnect"));
@@ -322,6 +326,12 @@ void MainWindowController::didConnectStatusUpdate()
         break;
     case VPNManagerStatus::connecting:
         m_vpnState = ConnectionState::connecting;
+        // Green only while the tunnel carries traffic.
+        setStatusBarImage(barIcon());
+        break;
+    case VPNManagerStatus::reconnecting:
+        m_vpnState = ConnectionState::reconnecting;
+        setStatusBarImage(barIcon());
         break;
     case VPNManagerStatus::disconnected:
         m_vpnState = ConnectionState::disconnected;

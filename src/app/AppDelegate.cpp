@@ -11,6 +11,7 @@
 #include "diagnostics/LogService.h"
 #include "diagnostics/NetworkStatusManager.h"
 #include "resources/Localization.h"
+#include "storage/UserDataManager.h"
 #include "vpn/VPNHelper.h"
 
 #include <QAction>
@@ -18,6 +19,7 @@
 #include <QDesktopServices>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QThreadPool>
 #include <QUrl>
 #include <QWindow>
 
@@ -32,19 +34,27 @@ AppDelegate::~AppDelegate() = default;
 
 void AppDelegate::applicationDidFinishLaunching()
 {
+    // The keyring answers over D-Bus in tens of milliseconds: the session is read on a worker thread
+    // while the window is built, and the window's first look at it waits only for what is left.
+    QThreadPool::globalInstance()->start([] { UserDataManager::shared(); });
+
     LogService &logService = LogService::instance();
     const LogService::BundleVersion version = LogService::buildVersion();
     CrashHandler::install(logService.directory(),
                           version.shortVersion + QLatin1Char(' ') + version.buildNumber);
     logService.logApplicationStart();
     CrashHandler::logPreviousReport(logService.directory());
+    StartupProbe::markStep("log-and-crash-handler");
 
     NetworkStatusManager::shared().start();
+    StartupProbe::markStep("network-monitor");
     AlertHelper::shared();
     VelProgressHUD::shared();
 
     setLightAppearance();
+    StartupProbe::markStep("style");
     createWindowController();
+    StartupProbe::markStep("window");
     postKillLauncherApp();
 }
 

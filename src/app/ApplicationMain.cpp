@@ -3,6 +3,7 @@
 #include "app/AppDelegate.h"
 #include "app/GlobalVPNService.h"
 #include "app/SingleInstance.h"
+#include "app/StartupProbe.h"
 #include "app/TerminationSignalHandler.h"
 #include "base/AppConstants.h"
 #include "resources/Localization.h"
@@ -14,7 +15,9 @@
 
 int runApplication(int &argc, char **argv, const std::function<void(AppDelegate &)> &afterLaunching)
 {
+    StartupProbe::markStep("main");
     QApplication application(argc, argv);
+    StartupProbe::markStep("application");
     QApplication::setOrganizationName(AppConstants::organizationName);
     QApplication::setOrganizationDomain(AppConstants::organizationDomain);
     QApplication::setApplicationName(AppConstants::applicationName);
@@ -34,6 +37,7 @@ int runApplication(int &argc, char **argv, const std::function<void(AppDelegate 
     if (instance.role() == SingleInstance::Role::unguarded)
         std::fprintf(stderr, "No session bus: running without the single-instance guard.\n");
 
+    StartupProbe::markStep("single-instance");
     AppDelegate delegate;
     QObject::connect(&instance, &SingleInstance::reopenRequested, &delegate,
                      &AppDelegate::applicationShouldHandleReopen);

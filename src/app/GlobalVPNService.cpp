@@ -21,6 +21,10 @@ GlobalVPNService &GlobalVPNService::shared()
             [weak] { return weak ? weak->selectedServerForConnection() : std::nullopt; });
         NetworkStatusManager::shared().setTunnelTransitionCheck(
             [weak] { return weak && weak->isTunnelChanging(); });
+        NetworkStatusManager::shared().setTunnelRouteChangeCheck([weak] {
+            const VPNHelper *orchestrator = weak ? weak->vpnHelper() : nullptr;
+            return orchestrator != nullptr && orchestrator->changedRoutesRecently();
+        });
         return created;
     }();
     return *service;
@@ -60,7 +64,8 @@ void GlobalVPNService::applySelectedServer()
     if (m_vpnHelper) {
         const std::optional<VPNManagerStatus> statusBefore = m_vpnHelper->vpnStatus();
         m_vpnHelper->toggleConnection();
-        if (statusBefore == VPNManagerStatus::connected || statusBefore == VPNManagerStatus::connecting) {
+        if (statusBefore == VPNManagerStatus::connected || statusBefore == VPNManagerStatus::connecting ||
+            statusBefore == VPNManagerStatus::reconnecting) {
             QTimer::singleShot(m_secondToggleDelay, this, &GlobalVPNService::toggleCurrentOrchestrator);
         }
     }
@@ -93,7 +98,8 @@ std::optional<ServerModel> GlobalVPNService::selectedServerForConnection() const
 bool GlobalVPNService::isTunnelChanging() const
 {
     const std::optional<VPNManagerStatus> status = m_vpnHelper ? m_vpnHelper->vpnStatus() : std::nullopt;
-    return status == VPNManagerStatus::connecting || status == VPNManagerStatus::disconnecting;
+    return status == VPNManagerStatus::connecting || status == VPNManagerStatus::reconnecting ||
+           status == VPNManagerStatus::disconnecting;
 }
 
 void GlobalVPNService::setPublicAddress(const QString &address)

@@ -18,6 +18,16 @@ StartupProbe::StartupProbe(QObject *parent)
     : QObject(parent)
 {}
 
+void StartupProbe::markStep(const char *name)
+{
+    static const bool requested = !qEnvironmentVariableIsEmpty("ULVEX_STARTUP_PROBE");
+    if (!requested)
+        return;
+    std::printf("startup-probe step %s ms=%lld\n", name,
+                static_cast<long long>(millisecondsSinceProcessStart()));
+    std::fflush(stdout);
+}
+
 qint64 StartupProbe::millisecondsSinceProcessStart()
 {
     QFile stat(QStringLiteral("/proc/self/stat"));

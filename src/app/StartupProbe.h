@@ -15,6 +15,10 @@ public:
     // nothing.
     static void watchIfRequested(QObject *window);
 
+    // With the developer setting on, prints "startup-probe step <name> ms=<ms since the process
+    // started>", so that the steps before the first frame can be timed one by one.
+    static void markStep(const char *name);
+
     // Milliseconds since this process started, from the kernel's record of its start; -1 when unknown.
     static qint64 millisecondsSinceProcessStart();
 

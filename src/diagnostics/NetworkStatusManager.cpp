@@ -19,6 +19,9 @@ NetworkStatusManager::NetworkStatusManager(std::unique_ptr<PathMonitor> monitor,
     // Whoever asks first, the handling belongs to the main thread.
     if (!parent && QCoreApplication::instance())
         moveToThread(QCoreApplication::instance()->thread());
+    m_settle.setSingleShot(true);
+    m_settle.setInterval(settleDelay);
+    connect(&m_settle, &QTimer::timeout, this, &NetworkStatusManager::reportIfStillUnusable);
 }
 
 // The monitor, a member, stops its thread before the QObject its updates are queued to goes away.
@@ -37,13 +40,21 @@ void NetworkStatusManager::setTunnelTransitionCheck(TunnelTransitionCheck check)
     m_isTunnelChanging = std::move(check);
 }
 
+void NetworkStatusManager::setTunnelRouteChangeCheck(TunnelTransitionCheck check)
+{
+    m_tunnelChangedRoutes = std::move(check);
+}
+
 // Runs on the monitor's thread: only the status is read here.
 void NetworkStatusManager::handlePathUpdate(bool usable)
 {
     QMetaObject::invokeMethod(
         this,
         [this, usable] {
-            if (!usable)
+            m_usable = usable;
+            if (usable)
+                m_settle.stop();
+            else
                 handleUnusablePath();
             Q_EMIT pathUpdated(usable);
         },
@@ -52,7 +63,26 @@ void NetworkStatusManager::handlePathUpdate(bool usable)
 
 void NetworkStatusManager::handleUnusablePath()
 {
-    if (m_isTunnelChanging && m_isTunnelChanging())
+    if (m_settle.isActive())
         return;
-    showNetworkAlert();
+    if ((m_isTunnelChanging && m_isTunnelChanging()) || tunnelChangedRoutes()) {
+        Q_EMIT unusablePathHandled(false);
+        return;
+    }
+    m_settle.start();
+}
+
+// A path that came back meanwhile was a blip; one that the tunnel's own routes took away shows up
+// here too, when the tunnel's status came after the path's update.
+void NetworkStatusManager::reportIfStillUnusable()
+{
+    const bool report = !m_usable && !tunnelChangedRoutes();
+    if (report)
+        showNetworkAlert();
+    Q_EMIT unusablePathHandled(report);
+}
+
+bool NetworkStatusManager::tunnelChangedRoutes() const
+{
+    return m_tunnelChangedRoutes && m_tunnelChangedRoutes();
 }

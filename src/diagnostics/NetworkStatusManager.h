@@ -3,14 +3,17 @@
 #include "diagnostics/PathMonitor.h"
 
 #include <QObject>
+#include <QTimer>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
-// Tells the user when the network path stops being usable: every unusable update shows the
-// connection-error alert, unless a tunnel is just being brought up or torn down (those change the
-// path themselves). Regaining the network shows nothing. Updates arrive on the path monitor's thread
-// "Monitor"; everything past reading the status runs on the main thread.
+// Tells the user when the network path stops being usable: an unusable path that lasts shows the
+// connection-error alert, unless a tunnel is being brought up or torn down, or the tunnel has just
+// changed its own routes (a disconnect the user asked for, a tunnel that was lost): those updates
+// may arrive before or after the tunnel's status. Regaining the network shows nothing. Updates arrive on the
+// path monitor's thread "Monitor"; everything past reading the status runs on the main thread.
 class NetworkStatusManager final : public QObject
 {
     Q_OBJECT
@@ -19,6 +22,9 @@ class NetworkStatusManager final : public QObject
 public:
     // Answers, on the main thread, whether a tunnel is connecting or disconnecting right now.
     using TunnelTransitionCheck = std::function<bool()>;
+
+    // An unusable path is reported once it has lasted this long.
+    static constexpr std::chrono::milliseconds settleDelay{1500};
 
     // The process-wide manager on the platform's path monitor.
     static NetworkStatusManager &shared();
@@ -31,16 +37,26 @@ public:
 
     // Installed by the coordinator; without one, no tunnel counts as changing.
     void setTunnelTransitionCheck(TunnelTransitionCheck check);
+    // Answers whether the tunnel has just changed the machine's routes itself; asked when the path
+    // becomes unusable and again before the alert.
+    void setTunnelRouteChangeCheck(TunnelTransitionCheck check);
 
 Q_SIGNALS:
     // Emitted on the main thread after each update has been handled.
     void pathUpdated(bool usable);
+    // An unusable path has been judged; `reported` tells whether the alert was asked for.
+    void unusablePathHandled(bool reported);
 
 private:
     void handlePathUpdate(bool usable);
     void handleUnusablePath();
+    void reportIfStillUnusable();
+    bool tunnelChangedRoutes() const;
 
     std::unique_ptr<PathMonitor> m_monitor;
     TunnelTransitionCheck m_isTunnelChanging;
+    TunnelTransitionCheck m_tunnelChangedRoutes;
     bool m_started = false;
+    bool m_usable = true;
+    QTimer m_settle;
 };

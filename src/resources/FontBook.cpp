@@ -1,9 +1,11 @@
 #include "FontBook.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QRawFont>
+#include <QResource>
 
 // The embedded fonts live in an object of their own inside the static library, which the linker
 // keeps only when something refers to it.
@@ -18,6 +20,31 @@ QFont sized(QFont font, int size)
 {
     font.setPixelSize(size);
     return font;
+}
+
+// An uncompressed embedded file is read where it lies in the program's image, so only the pages the
+// font engine touches are ever loaded; anything else is read whole.
+QByteArray fontData(const QString &path)
+{
+    const QResource resource(path);
+    if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression)
+        return QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()), resource.size());
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Registers the face with the font database and returns its own family and style names, not the
+// file's family list: a file may list its family twice ("Lato", "Lato Semibold") and the style is what
+// tells the faces apart. Empty names when the file is no usable face.
+std::pair<QString, QString> registered(const QString &path)
+{
+    const QByteArray data = fontData(path);
+    if (data.isEmpty() || QFontDatabase::addApplicationFontFromData(data) < 0)
+        return {};
+    const QRawFont raw(data, 12);
+    if (!raw.isValid())
+        return {};
+    return {raw.familyName(), raw.styleName()};
 }
 
 } // namespace
@@ -37,27 +64,28 @@ FontBook::FontBook(const QString &directory)
     const QStringList files = dir.entryList({QStringLiteral("*.ttf"), QStringLiteral("*.otf"),
                                              QStringLiteral("*.woff"), QStringLiteral("*.woff2")},
                                             QDir::Files);
-    for (const QString &file : files) {
-        const QString path = dir.filePath(file);
-        if (QFontDatabase::addApplicationFont(path) < 0)
-            continue;
-        // The face's own names, not the file's family list: a file may list its family twice
-        // ("Lato", "Lato Semibold") and the style is what tells the faces apart.
-        const QRawFont raw(path, 12);
-        if (!raw.isValid())
-            continue;
-        m_faces.insert(QFileInfo(file).completeBaseName(), {raw.familyName(), raw.styleName()});
+    for (const QString &file : files)
+        m_files.insert(QFileInfo(file).completeBaseName(), dir.filePath(file));
+}
+
+const FontBook::FamilyAndStyle *FontBook::face(const QString &fontName) const
+{
+    auto found = m_faces.constFind(fontName);
+    if (found == m_faces.constEnd()) {
+        const QString path = m_files.value(fontName);
+        found = m_faces.insert(fontName, path.isEmpty() ? FamilyAndStyle() : registered(path));
     }
+    return found->first.isEmpty() ? nullptr : &*found;
 }
 
 QFont FontBook::font(const QString &fontName, int size) const
 {
-    const auto found = m_faces.constFind(fontName);
-    if (found == m_faces.constEnd())
+    const FamilyAndStyle *found = face(fontName);
+    if (!found)
         return sized(QFontDatabase::systemFont(QFontDatabase::GeneralFont), size);
-    QFont face(found->first);
-    face.setStyleName(found->second);
-    return sized(face, size);
+    QFont font(found->first);
+    font.setStyleName(found->second);
+    return sized(font, size);
 }
 
 QFont FontBook::robotoFont(RobotoFace face, int size) const

@@ -24,8 +24,10 @@ enum class RobotoFace {
 
 // The font faces shipped with the program, by font name ("Lato-Semibold", "BalooBhai2-Bold",
 // "Roboto-Regular"). Each face is a file "<font name>.<ttf|otf|woff|woff2>" of one folder, registered
-// with the font database the first time a book opens it. Sizes are logical pixels, the unit the
-// layouts are drawn in, so text keeps its proportions to the controls on every screen density.
+// with the font database the first time it is asked for: most of the embedded faces are never drawn,
+// and a registered face costs its whole file in memory unless it can be read in place. Sizes are logical
+// pixels, the unit the layouts are drawn in, so text keeps its proportions to the controls on every screen
+// density.
 class FontBook final
 {
     Q_DISABLE_COPY_MOVE(FontBook)
@@ -43,11 +45,19 @@ public:
     // with "Font '<font name>' does not exist.".
     QFont robotoFont(RobotoFace face, int size) const;
 
-    bool hasFace(const QString &fontName) const { return m_faces.contains(fontName); }
+    // Whether the book has the face and it can be used; registers it.
+    bool hasFace(const QString &fontName) const { return face(fontName) != nullptr; }
 
     static QString robotoFontName(RobotoFace face);
 
 private:
-    // Family and style of every registered face, by font name.
-    QHash<QString, std::pair<QString, QString>> m_faces;
+    using FamilyAndStyle = std::pair<QString, QString>;
+
+    // The registered face of that name, registering it first; null when it is missing or unusable.
+    const FamilyAndStyle *face(const QString &fontName) const;
+
+    // The file of every face, by font name.
+    QHash<QString, QString> m_files;
+    // Family and style of every face registered so far; a face that failed has no family.
+    mutable QHash<QString, FamilyAndStyle> m_faces;
 };

@@ -79,6 +79,8 @@ QString VPNHelper::statusName(VPNManagerStatus status)
         return QStringLiteral("noCertificate");
     case VPNManagerStatus::noCertificateSettings:
         return QStringLiteral("noCertificateSettings");
+    case VPNManagerStatus::reconnecting:
+        return QStringLiteral("reconnecting");
     }
     return QStringLiteral("unknown");
 }
@@ -86,7 +88,53 @@ QString VPNHelper::statusName(VPNManagerStatus status)
 void VPNHelper::didReceiveStatus(VPNManagerStatus status)
 {
     log(QStringLiteral("received status from VPNManager - ") + statusName(status));
+    settleAttempt(status);
+    noteRouteChange(status);
     recordStatus(status);
+}
+
+// The server of an attempt becomes the connected server only once its tunnel is up; an attempt that
+// ends down leaves the record as it was.
+void VPNHelper::settleAttempt(VPNManagerStatus status)
+{
+    if (!m_attemptServer) {
+        return;
+    }
+    if (status == VPNManagerStatus::connected) {
+        if (m_serversHelper) {
+            m_serversHelper->setConnectedServer(*m_attemptServer);
+        }
+        m_attemptServer.reset();
+    } else if (status == VPNManagerStatus::disconnected) {
+        m_attemptServer.reset();
+    }
+}
+
+// The routes change when the tunnel goes down, not while it keeps trying to come back; once it is up
+// again, a path that goes away is the network's.
+void VPNHelper::noteRouteChange(VPNManagerStatus status)
+{
+    const bool userTeardown = m_userStopping && (status == VPNManagerStatus::disconnecting ||
+                                                 status == VPNManagerStatus::disconnected);
+    const bool lost =
+        status == VPNManagerStatus::reconnecting && m_vpnStatus != VPNManagerStatus::reconnecting;
+    if (userTeardown || lost) {
+        m_sinceRouteChange.start();
+    } else if (status == VPNManagerStatus::connected) {
+        m_sinceRouteChange.invalidate();
+    }
+}
+
+bool VPNHelper::changedRoutesRecently() const
+{
+    return m_sinceRouteChange.isValid() && m_sinceRouteChange.elapsed() < routeChangeWindow.count();
+}
+
+void VPNHelper::disconnectOnRequest()
+{
+    m_userStopping = true;
+    m_sinceRouteChange.start();
+    m_vpnManager->disconnect();
 }
 
 void VPNHelper::didFailToConnect(const TunnelFailure &failure)
@@ -131,17 +179,17 @@ void VPNHelper::toggleConnection()
             if (m_serversHelper) {
                 m_serversHelper->setConnectedServer(std::nullopt);
             }
-            m_vpnManager->disconnect();
+            disconnectOnRequest();
             return;
         case VPNConnectionStatus::disconnecting:
             m_lastSelectedServer = m_serversHelper ? m_serversHelper->selectedServer() : std::nullopt;
-            m_vpnManager->disconnect();
+            disconnectOnRequest();
             QTimer::singleShot(m_retryDelay, this, &VPNHelper::retryIfSelectionUnchanged);
             return;
         case VPNConnectionStatus::connecting:
         case VPNConnectionStatus::reasserting:
             // A click while the tunnel is coming up cancels it.
-            m_vpnManager->disconnect();
+            disconnectOnRequest();
             return;
         case VPNConnectionStatus::invalid:
         case VPNConnectionStatus::disconnected:
@@ -152,6 +200,7 @@ void VPNHelper::toggleConnection()
     if (!m_lastSelectedServer || !m_serversHelper) {
         return;
     }
+    m_userStopping = false;
     requestConfigAndConnect(*m_lastSelectedServer);
 }
 
@@ -206,6 +255,7 @@ void VPNHelper::startTunnel(const ServerModel &server, const ServerConfigModel &
     if (!m_vpnManager) {
         return;
     }
+    m_attemptServer = server;
     const QPointer<VPNHelper> self(this);
     m_vpnManager->connect(settings, [self, server](const std::optional<QString> &error) {
         if (self) {
@@ -214,13 +264,14 @@ void VPNHelper::startTunnel(const ServerModel &server, const ServerConfigModel &
     });
 }
 
+// Runs only when the profile could not be written or re-loaded: nothing was connected.
 void VPNHelper::connectionAttemptDidFinish(const std::optional<QString> &error, const ServerModel &server)
 {
     if (error) {
         log(QStringLiteral("Error while connecting VPN - ") + *error);
     }
-    if (m_serversHelper) {
-        m_serversHelper->setConnectedServer(server);
+    if (m_attemptServer && m_attemptServer->id == server.id) {
+        m_attemptServer.reset();
     }
 }
 

@@ -8,6 +8,7 @@
 #include "vpn/VPNManagerDelegate.h"
 #include "vpn/VPNManagerStatus.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -33,6 +34,8 @@ class VPNHelper final : public QObject, public VPNManagerDelegate, public Server
 public:
     // After a click while the tunnel is going down, the click is tried again this much later.
     static constexpr std::chrono::milliseconds defaultRetryDelay{500};
+    // How long the routes of a tunnel that went down keep changing after its status has.
+    static constexpr std::chrono::milliseconds routeChangeWindow{4000};
 
     // Starts the first server-list fetch. Without a tunnel manager, the client's own is created.
     VPNHelper(std::shared_ptr<UserPreferences> storage, VPNHelperDelegate *delegate,
@@ -56,11 +59,18 @@ public:
 
     void setRetryDelay(std::chrono::milliseconds delay) { m_retryDelay = delay; }
 
+    // True while the tunnel's own route changes may still reach the network monitor: a disconnect the
+    // user asked for, or a tunnel that was lost, within the last routeChangeWindow.
+    bool changedRoutesRecently() const;
+
     // The name a status is logged with ("unknown" for a value outside the enumeration).
     static QString statusName(VPNManagerStatus status);
 
 private:
     void recordStatus(VPNManagerStatus status);
+    void settleAttempt(VPNManagerStatus status);
+    void noteRouteChange(VPNManagerStatus status);
+    void disconnectOnRequest();
     void requestConfigAndConnect(const ServerModel &server);
     void retryIfSelectionUnchanged();
     void startTunnel(const ServerModel &server, const ServerConfigModel &config);
@@ -78,5 +88,9 @@ private:
     std::shared_ptr<ServersHelper> m_serversHelper;
     std::shared_ptr<UserPreferences> m_storage;
     std::optional<ServerModel> m_lastSelectedServer;
+    // The server of the connect in progress, recorded as connected when its tunnel is up.
+    std::optional<ServerModel> m_attemptServer;
     std::chrono::milliseconds m_retryDelay = defaultRetryDelay;
+    bool m_userStopping = false;
+    QElapsedTimer m_sinceRouteChange;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
-// The application's view of the tunnel, reported by the tunnel manager to its delegate.
+// The application's view of the tunnel, reported by the tunnel manager to its delegate. `connecting`
+// is a first attempt; `reconnecting` a tunnel that was up, is still wanted, and carries no traffic now.
 enum class VPNManagerStatus : int {
     connected = 0,
     connecting = 1,
@@ -8,4 +9,5 @@ enum class VPNManagerStatus : int {
     disconnecting = 3,
     noCertificate = 4,
     noCertificateSettings = 5,
+    reconnecting = 6,
 };

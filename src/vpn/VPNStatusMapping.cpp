@@ -13,8 +13,9 @@ std::optional<VPNManagerStatus> managerStatus(VPNConnectionStatus status)
         return VPNManagerStatus::connected;
     case VPNConnectionStatus::disconnecting:
         return VPNManagerStatus::disconnecting;
-    case VPNConnectionStatus::connecting:
     case VPNConnectionStatus::reasserting:
+        return VPNManagerStatus::reconnecting;
+    case VPNConnectionStatus::connecting:
         break;
     }
     return VPNManagerStatus::connecting;

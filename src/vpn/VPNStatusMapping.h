@@ -9,8 +9,9 @@
 // every backend.
 namespace VPNStatusMapping {
 
-// Reasserting and every value outside the enumeration count as connecting; `invalid` (there is no
-// profile) maps to nothing: the orchestrator is not told.
+// Reasserting (a tunnel that was up, wanted, and down now) is reconnecting; every value outside the
+// enumeration counts as connecting; `invalid` (there is no profile) maps to nothing: the orchestrator
+// is not told.
 std::optional<VPNManagerStatus> managerStatus(VPNConnectionStatus status);
 
 } // namespace VPNStatusMapping

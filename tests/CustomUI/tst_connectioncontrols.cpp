@@ -13,8 +13,9 @@
 #include <QLabel>
 #include <QPointer>
 #include <QSignalSpy>
-#include <QVariantAnimation>
 #include <QtTest>
+
+#include <algorithm>
 
 Q_DECLARE_METATYPE(ConnectionProgressViewState)
 
@@ -101,28 +102,35 @@ void TestConnectionControls::spinnerOnTwiceIsOneRotation()
 {
     ConnectButton button;
     button.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&button));
     QVERIFY(!button.spinerImageView()->isVisible());
     QVERIFY(!button.isSpinnerRunning());
+    const auto activeTimers = [&button] {
+        const QList<QTimer *> timers = button.findChildren<QTimer *>();
+        return std::count_if(timers.cbegin(), timers.cend(),
+                             [](const QTimer *timer) { return timer->isActive(); });
+    };
+    QCOMPARE(activeTimers(), 0);
 
     button.setSpinnerRunning(true);
     button.setSpinnerRunning(true);
 
     QVERIFY(button.spinerImageView()->isVisible());
     QVERIFY(button.isSpinnerRunning());
-    const auto rotations = button.findChildren<QVariantAnimation *>();
-    QCOMPARE(rotations.size(), 1);
-    QCOMPARE(rotations.first()->duration(), 1000);
-    QCOMPARE(rotations.first()->loopCount(), -1);
+    QVERIFY(button.isSpinnerTurning());
+    QCOMPARE(activeTimers(), 1);
     // Clockwise: the angle grows.
     QTRY_VERIFY(button.spinerImageView()->rotation() > 10);
 
     button.setSpinnerRunning(false);
     QVERIFY(!button.isSpinnerRunning());
+    QVERIFY(!button.isSpinnerTurning());
     QVERIFY(!button.spinerImageView()->isVisible());
-    QVERIFY(button.findChildren<QVariantAnimation *>().isEmpty());
+    QCOMPARE(button.spinerImageView()->rotation(), 0.0);
+    QCOMPARE(activeTimers(), 0);
 
     button.setSpinnerRunning(true);
-    QCOMPARE(button.findChildren<QVariantAnimation *>().size(), 1);
+    QCOMPARE(activeTimers(), 1);
 }
 
 void TestConnectionControls::connectButtonClicksOnlyOnItsCircle()
@@ -205,7 +213,13 @@ void TestConnectionControls::pillStates_data()
         << statusText("text_secured") << "lock_close_icon";
     QTest::newRow("connecting leaves to the right")
         << ConnectionProgressViewState::connecting << -21.0 << 408.0 << "BackgroundLightRed"
-        << statusText("text_unsecured") << "lock_open_icon";
+        << localized(QStringLiteral("status_connecting")) << "lock_open_icon";
+    QTest::newRow("reconnecting leaves to the right")
+        << ConnectionProgressViewState::reconnecting << -21.0 << 408.0 << "BackgroundLightRed"
+        << localized(QStringLiteral("status_reconnecting")) << "lock_open_icon";
+    QTest::newRow("disconnecting leaves to the right")
+        << ConnectionProgressViewState::disconnecting << -21.0 << 408.0 << "BackgroundLightRed"
+        << localized(QStringLiteral("status_disconnecting")) << "lock_open_icon";
     QTest::newRow("unsecured enters from the right")
         << ConnectionProgressViewState::unsecured << 366.0 << -21.0 << "BackgroundLightRed"
         << statusText("text_unsecured") << "lock_open_icon";
@@ -264,7 +278,9 @@ void TestConnectionControls::pillNewStateStopsRunningSlide()
     QCOMPARE(pill.fillOffset(), -21.0);
     QTRY_VERIFY(!pill.isRunAnimation());
     QCOMPARE(pill.fillOffset(), 408.0);
-    QCOMPARE(pill.stateLabel()->text(), statusText("text_secured"));
+    // A tunnel that is changing is not secured, whatever the pill showed before.
+    QCOMPARE(pill.stateLabel()->text(), localized(QStringLiteral("status_connecting")));
+    QCOMPARE(pill.lockImageView()->imageName(), QStringLiteral("lock_open_icon"));
 }
 
 void TestConnectionControls::barFillFollowsValue()

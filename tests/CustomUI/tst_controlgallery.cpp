@@ -223,13 +223,15 @@ void TestControlGallery::renderEveryControlInEveryState()
     table->setPalette(tablePalette);
     table->selectRow(1);
 
-    // The status pill in its three states.
-    QWidget *pills = board.card(QStringLiteral("ConnectionProgressView"), 190);
+    // The status pill in its states.
+    QWidget *pills = board.card(QStringLiteral("ConnectionProgressView"), 306);
     QList<ConnectionProgressView *> pillViews;
     const QList<std::pair<ConnectionProgressViewState, QString>> pillStates = {
         {ConnectionProgressViewState::secure, QStringLiteral("secure")},
         {ConnectionProgressViewState::connecting, QStringLiteral("connecting")},
-        {ConnectionProgressViewState::unsecured, QStringLiteral("unsecured")}};
+        {ConnectionProgressViewState::unsecured, QStringLiteral("unsecured")},
+        {ConnectionProgressViewState::reconnecting, QStringLiteral("reconnecting")},
+        {ConnectionProgressViewState::disconnecting, QStringLiteral("disconnecting")}};
     for (int i = 0; i < pillStates.size(); ++i) {
         auto *pill = new ConnectionProgressView(pills);
         pill->setGeometry(12, 14 + i * 58, 387, 42);

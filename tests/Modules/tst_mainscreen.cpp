@@ -21,9 +21,11 @@
 #include "storage/UserDataManager.h"
 #include "vpn/VPNHelper.h"
 
+#include <QAbstractAnimation>
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -35,6 +37,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 using namespace Qt::StringLiterals;
@@ -73,11 +76,53 @@ VPNConnectionStatus systemStatus(VPNManagerStatus status)
         return VPNConnectionStatus::connected;
     case VPNManagerStatus::connecting:
         return VPNConnectionStatus::connecting;
+    case VPNManagerStatus::reconnecting:
+        return VPNConnectionStatus::reasserting;
     case VPNManagerStatus::disconnecting:
         return VPNConnectionStatus::disconnecting;
     default:
         return VPNConnectionStatus::disconnected;
     }
+}
+
+// Every timer that fires for an object of the main thread, whoever started it: the test's own waits
+// start none.
+class TimerWatch final : public QObject
+{
+public:
+    TimerWatch()
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+        m_sinceLast.start();
+    }
+    ~TimerWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+    bool quietFor(std::chrono::milliseconds span) const { return m_sinceLast.elapsed() >= span.count(); }
+    QString lastTimer() const { return m_lastReceiver; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Timer) {
+            m_sinceLast.restart();
+            m_lastReceiver =
+                QString::fromLatin1(watched->metaObject()->className()) + u' ' + watched->objectName();
+        }
+        return false;
+    }
+
+private:
+    QElapsedTimer m_sinceLast;
+    QString m_lastReceiver;
+};
+
+QStringList runningAnimations(const QWidget *window)
+{
+    QStringList running;
+    for (const QAbstractAnimation *animation : window->findChildren<QAbstractAnimation *>())
+        if (animation->state() == QAbstractAnimation::Running)
+            running.append(QString::fromLatin1(animation->parent()->metaObject()->className()));
+    return running;
 }
 
 } // namespace
@@ -96,6 +141,10 @@ private Q_SLOTS:
     void statusDrivesButtonPillAndBar();
     void fastStatusSequenceEndsInTheLastStatus_data();
     void fastStatusSequenceEndsInTheLastStatus();
+    void fastStatusSequenceLeavesNoSpinnerRunning_data();
+    void fastStatusSequenceLeavesNoSpinnerRunning();
+    void connectedOutOfSightWakesNothing_data();
+    void connectedOutOfSightWakesNothing();
     void connectButtonTellsAssistiveToolsTheTunnel_data();
     void connectButtonTellsAssistiveToolsTheTunnel();
     void pingsDuringLogoutNeverReachAGoneScreen();
@@ -181,6 +230,7 @@ void TestMainScreen::settle(VPNManagerStatus status)
         QTRY_VERIFY(bar->isHidden() && qFuzzyCompare(bar->currentValue(), 0.5));
         break;
     case VPNManagerStatus::connecting:
+    case VPNManagerStatus::reconnecting:
         QTRY_VERIFY(bar->isVisible() && button->isSpinnerRunning());
         break;
     case VPNManagerStatus::disconnecting:
@@ -235,8 +285,13 @@ void TestMainScreen::statusDrivesButtonPillAndBar_data()
     QTest::newRow("connected while secure") << QList<S>{S::connecting, S::connected} << S::connected << off
                                             << P::secure << false << true << false << true;
     QTest::newRow("disconnecting after connected")
-        << QList<S>{S::connecting, S::connected} << S::disconnecting << on << P::connecting << true << true
+        << QList<S>{S::connecting, S::connected} << S::disconnecting << on << P::disconnecting << true << true
         << false << false;
+    QTest::newRow("reconnecting after connected") << QList<S>{S::connecting, S::connected} << S::reconnecting
+                                                  << off << P::reconnecting << true << true << true << false;
+    QTest::newRow("disconnected after reconnecting")
+        << QList<S>{S::connecting, S::connected, S::reconnecting} << S::disconnected << on << P::unsecured
+        << true << false << false << false;
     QTest::newRow("disconnected after disconnecting")
         << QList<S>{S::connecting, S::connected, S::disconnecting} << S::disconnected << on << P::unsecured
         << true << false << false << false;
@@ -283,8 +338,13 @@ void TestMainScreen::statusDrivesButtonPillAndBar()
                                        .arg(localized(u"ConnectProgressBar-Configurating"_s)));
         QVERIFY(view()->connectButton()->isSpinnerRunning());
     }
-    if (status == VPNManagerStatus::connecting)
+    if (status == VPNManagerStatus::connecting || status == VPNManagerStatus::reconnecting)
         QVERIFY(bar->isHidden()); // shown on the next turn of the event loop
+    // Secured only while the tunnel is up.
+    const QString secured = localized(u"Connect-Connection"_s) + u' ' + localized(u"text_secured"_s);
+    QCOMPARE(view()->progressView()->stateLabel()->text() == secured,
+             status == VPNManagerStatus::connected ||
+                 (pill == ConnectionProgressViewState::secure && !animates));
 
     // After the delays.
     settle(status);
@@ -292,10 +352,11 @@ void TestMainScreen::statusDrivesButtonPillAndBar()
     QCOMPARE(view()->connectButton()->spinerImageView()->isVisible(), spinner);
     QCOMPARE(bar->isVisible(), barVisible);
     QCOMPARE(barLabel->isVisible(), barVisible);
-    if (status == VPNManagerStatus::connecting) {
+    if (status == VPNManagerStatus::connecting || status == VPNManagerStatus::reconnecting) {
         QCOMPARE(bar->currentValue(), 0.5);
-        QCOMPARE(barLabel->text(),
-                 localized(u"status_formated_lable"_s).arg(1).arg(localized(u"status_connecting"_s)));
+        const QString step =
+            status == VPNManagerStatus::connecting ? u"status_connecting"_s : u"status_reconnecting"_s;
+        QCOMPARE(barLabel->text(), localized(u"status_formated_lable"_s).arg(1).arg(localized(step)));
     }
     QCOMPARE(view()->progressView()->state(), pill);
 }
@@ -332,6 +393,99 @@ void TestMainScreen::fastStatusSequenceEndsInTheLastStatus()
     QCOMPARE(view()->connectButton()->isSpinnerRunning(), active);
     QCOMPARE(view()->prgressBar()->isVisible(), last == VPNManagerStatus::connecting);
     QCOMPARE(view()->progressBarLabel()->isVisible(), last == VPNManagerStatus::connecting);
+}
+
+void TestMainScreen::fastStatusSequenceLeavesNoSpinnerRunning_data()
+{
+    QTest::addColumn<QList<VPNManagerStatus>>("sequence");
+    using S = VPNManagerStatus;
+    QTest::newRow("a second connect and disconnect")
+        << QList<S>{S::connecting, S::connected, S::disconnecting, S::disconnected,
+                    S::connecting, S::connected, S::disconnecting, S::disconnected};
+    QTest::newRow("disconnecting and disconnected in one turn")
+        << QList<S>{S::disconnecting, S::disconnected};
+    QTest::newRow("disconnected twice") << QList<S>{S::connected, S::disconnected, S::disconnected};
+    QTest::newRow("an attempt that fails at once")
+        << QList<S>{S::connecting, S::disconnecting, S::disconnected};
+}
+
+// The delivered statuses of a whole run, through the orchestrator, each in its own turn of the event
+// loop but faster than the screen's own steps: once the tunnel is down, nothing turns or will turn.
+void TestMainScreen::fastStatusSequenceLeavesNoSpinnerRunning()
+{
+    QFETCH(QList<VPNManagerStatus>, sequence);
+    QVERIFY(open());
+    VPNHelper *orchestrator = GlobalVPNService::shared().vpnHelper();
+    QVERIFY(orchestrator);
+    for (VPNManagerStatus status : sequence) {
+        m_tunnel->status = systemStatus(status);
+        orchestrator->didReceiveStatus(status);
+        QCoreApplication::processEvents();
+    }
+    ConnectButton *button = view()->connectButton();
+    settle(VPNManagerStatus::disconnected);
+
+    // Past every step an earlier status scheduled (the longest is the address's 1 s).
+    bool pastEarlierSteps = false;
+    QTimer::singleShot(MainViewController::locationRefreshDelay + MainViewController::barHideDelay, this,
+                       [&pastEarlierSteps] { pastEarlierSteps = true; });
+    QTRY_VERIFY(pastEarlierSteps);
+    QVERIFY(!button->isSpinnerRunning());
+    QVERIFY(!button->isSpinnerTurning());
+    QVERIFY(button->spinerImageView()->isHidden());
+    QVERIFY(view()->prgressBar()->isHidden());
+}
+
+void TestMainScreen::connectedOutOfSightWakesNothing_data()
+{
+    QTest::addColumn<bool>("minimise");
+    QTest::newRow("hidden") << false;
+    QTest::newRow("minimised") << true;
+}
+
+// Connected for hours with the window in the tray: no clock of the client may go on waking it. Shown
+// again, the spinner goes on from where it stopped.
+void TestMainScreen::connectedOutOfSightWakesNothing()
+{
+    QFETCH(bool, minimise);
+    QVERIFY(open());
+    QTRY_COMPARE(view()->ipAddressLabel()->text(), u"127.0.0.1"_s);
+    VPNHelper *orchestrator = GlobalVPNService::shared().vpnHelper();
+    QVERIFY(orchestrator);
+    for (const VPNManagerStatus status : {VPNManagerStatus::connecting, VPNManagerStatus::connected}) {
+        m_tunnel->status = systemStatus(status);
+        orchestrator->didReceiveStatus(status);
+        settle(status);
+    }
+    ConnectButton *button = view()->connectButton();
+    QTRY_VERIFY(button->isSpinnerTurning());
+    QTRY_VERIFY(button->spinerImageView()->rotation() > 0);
+    QTRY_VERIFY(!VelProgressHUD::shared().isShowing());
+
+    TimerWatch timers;
+    QWidget &window = m_window->window;
+    if (minimise)
+        window.showMinimized();
+    else
+        window.hide();
+    QTRY_VERIFY(!button->isSpinnerTurning());
+    const qreal pausedAt = button->spinerImageView()->rotation();
+
+    // Whatever the status and the address had still scheduled runs out; then the process sleeps.
+    QTRY_VERIFY2_WITH_TIMEOUT(timers.quietFor(std::chrono::milliseconds(1500)),
+                              qPrintable(u"a timer still fires: "_s + timers.lastTimer()), 15000);
+    QCOMPARE(runningAnimations(&window), QStringList());
+    QVERIFY(button->isSpinnerRunning());
+    QCOMPARE(button->spinerImageView()->rotation(), pausedAt);
+
+    window.showNormal();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY(button->isSpinnerTurning());
+    QTRY_VERIFY(button->spinerImageView()->rotation() != pausedAt);
+    // One turn a second from where it paused: the next frames are just past it, not back at the top.
+    const qreal resumedAt = button->spinerImageView()->rotation();
+    QVERIFY2(resumedAt > pausedAt || resumedAt < pausedAt - 300,
+             qPrintable(u"paused at %1, went on at %2"_s.arg(pausedAt).arg(resumedAt)));
 }
 
 void TestMainScreen::connectButtonTellsAssistiveToolsTheTunnel_data()
@@ -406,6 +560,7 @@ void TestMainScreen::logout_data()
     QTest::addColumn<int>("disconnects");
     QTest::newRow("while connected") << VPNManagerStatus::connected << 1;
     QTest::newRow("while connecting") << VPNManagerStatus::connecting << 1;
+    QTest::newRow("while reconnecting") << VPNManagerStatus::reconnecting << 1;
     QTest::newRow("while disconnected") << VPNManagerStatus::disconnected << 0;
 }
 
@@ -535,18 +690,30 @@ void TestMainScreen::location()
 }
 
 // The public address changes when a tunnel comes up and again when it goes down: both are asked for.
+// The address seen through the tunnel is not shown once the tunnel stops carrying traffic.
 void TestMainScreen::addressFollowsTheTunnel()
 {
     QVERIFY(open());
     QTRY_COMPARE(m_backend.requests(detectorPath).size(), 1);
-    const QList<QPair<VPNManagerStatus, qsizetype>> steps{{VPNManagerStatus::connecting, 1},
-                                                          {VPNManagerStatus::connected, 2},
-                                                          {VPNManagerStatus::disconnecting, 2},
-                                                          {VPNManagerStatus::disconnected, 3}};
-    for (const auto &[status, detections] : steps) {
-        m_screen->vpnStatusDidChange(status);
-        settle(status);
-        QTRY_COMPARE_WITH_TIMEOUT(m_backend.requests(detectorPath).size(), detections, 5000);
+    struct Step
+    {
+        VPNManagerStatus status;
+        qsizetype detections;
+        bool addressShown;
+    };
+    const QList<Step> steps{
+        {VPNManagerStatus::connecting, 1, true},     {VPNManagerStatus::connected, 2, true},
+        {VPNManagerStatus::reconnecting, 2, false},  {VPNManagerStatus::connected, 3, true},
+        {VPNManagerStatus::disconnecting, 3, false}, {VPNManagerStatus::disconnected, 4, true}};
+    for (const Step &step : steps) {
+        m_screen->vpnStatusDidChange(step.status);
+        if (!step.addressShown) {
+            QVERIFY(view()->ipAddressLabel()->text().isEmpty());
+            QVERIFY(!view()->ipAddressLabel()->isVisible());
+        }
+        settle(step.status);
+        QTRY_COMPARE_WITH_TIMEOUT(m_backend.requests(detectorPath).size(), step.detections, 5000);
+        QTRY_COMPARE(view()->ipAddressLabel()->isVisible(), step.addressShown);
     }
 }
 
@@ -635,6 +802,8 @@ void TestMainScreen::screenshotsOfEachState()
     const QList<std::pair<VPNManagerStatus, QString>> states{
         {VPNManagerStatus::connecting, u"connecting"_s},
         {VPNManagerStatus::connected, u"connected"_s},
+        {VPNManagerStatus::reconnecting, u"reconnecting"_s},
+        {VPNManagerStatus::connected, u"connected-again"_s},
         {VPNManagerStatus::disconnecting, u"disconnecting"_s}};
     for (const auto &[status, name] : states) {
         m_screen->vpnStatusDidChange(status);

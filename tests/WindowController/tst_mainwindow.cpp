@@ -327,16 +327,20 @@ void TestMainWindow::statusTitlesAndTint_data()
     using C = ConnectionState;
     QTest::newRow("connected: green") << S::disconnected << S::connected << C::connected << "turn_off"
                                       << "green";
-    QTest::newRow("connecting keeps plain")
-        << S::disconnected << S::connecting << C::connecting << "connecting"
-        << "kept";
-    QTest::newRow("connecting keeps green") << S::connected << S::connecting << C::connecting << "connecting"
-                                            << "kept";
+    QTest::newRow("connecting: plain") << S::disconnected << S::connecting << C::connecting << "connecting"
+                                       << "plain";
+    // A tunnel that stopped carrying traffic is not shown as up.
+    QTest::newRow("connecting after connected: plain")
+        << S::connected << S::connecting << C::connecting << "connecting"
+        << "plain";
+    QTest::newRow("reconnecting: plain")
+        << S::connected << S::reconnecting << C::reconnecting << "status_reconnecting"
+        << "plain";
     QTest::newRow("disconnected: plain")
         << S::connected << S::disconnected << C::disconnected << "text_coonnect"
         << "plain";
-    QTest::newRow("disconnecting: red")
-        << S::connected << S::disconnecting << C::disconnecting << "text_coonnect"
+    QTest::newRow("disconnecting: red, not Connect yet")
+        << S::connected << S::disconnecting << C::disconnecting << "status_disconnecting"
         << "red";
     QTest::newRow("no certificate keeps red")
         << S::disconnecting << S::noCertificate << C::disconnected << "text_coonnect"

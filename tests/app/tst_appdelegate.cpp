@@ -3,6 +3,7 @@
 // show/hide action with and without a tray, and reopening; the connect action before any main
 // screen; web addresses.
 
+#include "CustomUI/ConnectButton.h"
 #include "CustomUI/HintPresenter.h"
 #include "CustomUI/VelProgressHUD.h"
 #include "Modules/LaunchScreen/View/LaunchViewController.h"
@@ -20,6 +21,8 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
+
+#include <memory>
 
 class TestAppDelegate final : public QObject
 {
@@ -105,6 +108,12 @@ void TestAppDelegate::showOrHideRaisesACoveredWindow()
     QVERIFY(QTest::qWaitForWindowExposed(window));
     QTRY_VERIFY_WITH_TIMEOUT(window->isVisibleOnScreen(), 10000);
 
+    // A spinning connect button in the window turns only while something of the window is seen.
+    const auto button = std::make_unique<ConnectButton>(window);
+    button->show();
+    button->setSpinnerRunning(true);
+    QTRY_VERIFY(button->isSpinnerTurning());
+
     QWidget cover;
     cover.setWindowTitle(QStringLiteral("Another program"));
     cover.setGeometry(window->frameGeometry().adjusted(-40, -40, 40, 40));
@@ -114,6 +123,7 @@ void TestAppDelegate::showOrHideRaisesACoveredWindow()
     cover.activateWindow();
 
     QTRY_VERIFY_WITH_TIMEOUT(!window->isVisibleOnScreen(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!button->isSpinnerTurning(), 10000);
     Q_EMIT window->statusBarMenu()->aboutToShow();
     QCOMPARE(window->showOrHideWindowMenuItem()->text(),
              localized(QStringLiteral("show")).arg(localized(QStringLiteral("app_name"))));
@@ -121,12 +131,15 @@ void TestAppDelegate::showOrHideRaisesACoveredWindow()
     m_delegate.showOrHideWindowMenuItemClicked();
     QVERIFY(window->isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(window->isVisibleOnScreen(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(button->isSpinnerTurning(), 10000);
     Q_EMIT window->statusBarMenu()->aboutToShow();
     QCOMPARE(window->showOrHideWindowMenuItem()->text(), localized(QStringLiteral("hide")));
 
     // In front again, the same item hides it (minimised where no tray could bring it back).
     m_delegate.showOrHideWindowMenuItemClicked();
     QTRY_VERIFY(!window->isVisibleOnScreen());
+    QTRY_VERIFY(!button->isSpinnerTurning());
+    QVERIFY(button->isSpinnerRunning());
 }
 
 void TestAppDelegate::reopenBringsClosedWindowBack()

@@ -10,6 +10,7 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
@@ -81,6 +82,8 @@ private Q_SLOTS:
     void dropWhileATunnelChanges_data();
     void dropWhileATunnelChanges();
     void regainingTheNetworkShowsNothing();
+    void dropCausedByTheTunnelShowsNothing_data();
+    void dropCausedByTheTunnelShowsNothing();
 
 private:
     // Removes the default route and waits until the manager has handled the loss.
@@ -206,7 +209,7 @@ void TestNetworkStatus::dropWhileATunnelChanges()
 
     dropNetwork();
     QVERIFY(checks > 0);
-    QCOMPARE(visibleAlerts(m_window.get()).size(), changing ? 0 : 1);
+    QTRY_COMPARE(visibleAlerts(m_window.get()).size(), changing ? 0 : 1);
     for (QMessageBox *alert : visibleAlerts(m_window.get()))
         alert->buttons().front()->click();
 }
@@ -221,6 +224,30 @@ void TestNetworkStatus::regainingTheNetworkShowsNothing()
     restoreNetwork();
     QVERIFY(visibleAlerts(m_window.get()).isEmpty());
     QVERIFY(!AlertHelper::shared().isNetworkAlertIsShowed());
+}
+
+// The tunnel's own routes come and go around its status changes, and their updates may arrive before
+// or after the status: a drop the tunnel has just caused, or causes before the path settles, is the
+// tunnel's, not the network's.
+void TestNetworkStatus::dropCausedByTheTunnelShowsNothing_data()
+{
+    QTest::addColumn<bool>("alreadyChanged");
+    QTest::newRow("routes changed before the drop arrived") << true;
+    QTest::newRow("status came after the drop") << false;
+}
+
+void TestNetworkStatus::dropCausedByTheTunnelShowsNothing()
+{
+    QFETCH(bool, alreadyChanged);
+    bool tunnelChangedRoutes = alreadyChanged;
+    m_manager.setTunnelRouteChangeCheck([&tunnelChangedRoutes] { return tunnelChangedRoutes; });
+    const auto uninstall = qScopeGuard([this] { m_manager.setTunnelRouteChangeCheck({}); });
+    QSignalSpy handled(&m_manager, &NetworkStatusManager::unusablePathHandled);
+    dropNetwork();
+    tunnelChangedRoutes = true;
+    QVERIFY(!handled.isEmpty() || handled.wait(updateTimeout));
+    QCOMPARE(handled.first().first().toBool(), false);
+    QVERIFY(visibleAlerts(m_window.get()).isEmpty());
 }
 
 QTEST_MAIN(TestNetworkStatus)

@@ -13,12 +13,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
 // Modes in which the test executable runs itself, to watch the program stop on a packaging fault.
 const QString missingRobotoMode = QStringLiteral("--ask-missing-roboto");
 const QString missingAccentMode = QStringLiteral("--ask-missing-accent");
+// A fresh process, whose font database has seen no face of the book yet.
+const QString oneFaceMode = QStringLiteral("--ask-one-face");
 
 struct FatalRun
 {
@@ -34,6 +37,23 @@ FatalRun runSelf(const QString &mode)
     if (!process.waitForFinished(30000))
         process.kill();
     return {process.exitCode(), process.exitStatus(), QString::fromUtf8(process.readAllStandardError())};
+}
+
+// Asks for one face, then another, in a fresh process; 0 when only the asked faces were registered.
+int registerOneFace()
+{
+    const QString baloo = QStringLiteral("Baloo Bhai 2");
+    const FontBook &book = FontBook::shared();
+    book.font(QStringLiteral("Lato-Bold"), 12);
+    if (QFontDatabase::families().contains(baloo)) {
+        std::fprintf(stderr, "Baloo Bhai 2 registered before anybody asked for it\n");
+        return 1;
+    }
+    if (QFontInfo(book.font(QStringLiteral("BalooBhai2-Bold"), 12)).family() != baloo) {
+        std::fprintf(stderr, "Baloo Bhai 2 not drawn once asked for\n");
+        return 1;
+    }
+    return 0;
 }
 
 } // namespace
@@ -53,6 +73,7 @@ private Q_SLOTS:
     void embeddedFaces();
     void missingLatoFallsBackToSystemFontAtSameSize();
     void missingRobotoStopsTheProgram();
+    void aFaceIsRegisteredOnlyOnceAskedFor();
     void tintKeepsShapeAndAlpha();
     void imagesOfTheControlsExist_data();
     void imagesOfTheControlsExist();
@@ -170,6 +191,15 @@ void TestTheme::missingRobotoStopsTheProgram()
              qPrintable(run.errors));
 }
 
+// Registering every embedded face at start cost megabytes for faces that are never drawn. Baloo Bhai 2
+// is the one face no Debian font package installs, so the font database knows it only from the book.
+void TestTheme::aFaceIsRegisteredOnlyOnceAskedFor()
+{
+    const FatalRun run = runSelf(oneFaceMode);
+    QCOMPARE(run.status, QProcess::NormalExit);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.errors));
+}
+
 void TestTheme::tintKeepsShapeAndAlpha()
 {
     // A black template: an opaque square, a half-transparent square, transparent elsewhere.
@@ -281,6 +311,8 @@ int main(int argc, char **argv)
         FontBook(empty.path()).robotoFont(RobotoFace::Regular, 14);
         return 0;
     }
+    if (arguments.contains(oneFaceMode))
+        return registerOneFace();
     if (arguments.contains(missingAccentMode)) {
         NamedColors({}).value(NamedColors::accentName);
         return 0;

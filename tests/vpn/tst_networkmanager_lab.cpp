@@ -378,6 +378,15 @@ void TestNetworkManagerLab::failuresReachTheDelegate()
     // A failed attempt is not kept up.
     QVERIFY(!m_tunnel->isOnDemandEnabled());
     QVERIFY(logContains(QStringLiteral("error starting VPN tunnel - ")));
+
+    // Nor tried again by the next run: keep-up was never armed.
+    m_tunnel.reset();
+    m_recorder->statuses.clear();
+    m_tunnel = makeTunnel();
+    QVERIFY(waitForStatus(VPNManagerStatus::disconnected, 10000));
+    QVERIFY(!m_tunnel->isOnDemandEnabled());
+    QVERIFY(!m_recorder->statuses.contains(VPNManagerStatus::connecting));
+    QVERIFY(!logContains(QStringLiteral("bringing the VPN tunnel up again")));
 }
 
 // NetworkManager asks the agent for another connection of the same user, and someone other than
@@ -520,6 +529,9 @@ void TestNetworkManagerLab::droppedTunnelComesBack()
     QVERIFY(waitForStatus(VPNManagerStatus::connected, 30000));
     QVERIFY(m_recorder->failures.isEmpty());
     QVERIFY(logContains(QStringLiteral("bringing the VPN tunnel up again")));
+    // A tunnel that was up and comes back by itself is reconnecting, not a first attempt.
+    QVERIFY(m_recorder->statuses.contains(VPNManagerStatus::reconnecting));
+    QVERIFY(!m_recorder->statuses.contains(VPNManagerStatus::connecting));
 }
 
 void TestNetworkManagerLab::networkManagerRestartIsSurvived()

@@ -7,6 +7,7 @@
 #include "TestSupport.h"
 #include "app/GlobalVPNService.h"
 #include "base/NotificationCenter.h"
+#include "diagnostics/NetworkStatusManager.h"
 #include "ping/PingManager.h"
 #include "storage/UserDataManager.h"
 #include "storage/UserPreferences.h"
@@ -102,6 +103,9 @@ void TestOrchestratorLab::fullPath()
 {
     GlobalVPNService &coordinator = GlobalVPNService::shared();
     m_screen = std::make_unique<RecordingMainScreen>();
+    // The machine's real path monitor watches the tunnel's routes come and go.
+    RecordingAlerts alerts;
+    NetworkStatusManager::shared().start();
     QSignalSpy pings(&NotificationCenter::instance(), &NotificationCenter::newPings);
     const qsizetype mark = logMark();
 
@@ -148,6 +152,9 @@ void TestOrchestratorLab::fullPath()
     coordinator.vpnHelper()->toggleConnection();
     QVERIFY(waitForStatus(VPNManagerStatus::disconnected, 30'000));
     QCOMPARE(sourceAddress(), outside);
+    // The tunnel's own route changes, however late they come, are not a lost network.
+    QVERIFY(!QTest::qWaitFor([&alerts] { return !alerts.texts.isEmpty(); },
+                             int((NetworkStatusManager::settleDelay + std::chrono::seconds(2)).count())));
 
     const QString status = QStringLiteral("received status from VPNManager - ");
     QString missing;

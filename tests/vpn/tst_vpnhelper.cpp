@@ -106,6 +106,8 @@ private Q_SLOTS:
     void releasedOrchestratorWithReplyInFlight();
     void quittingWithConfigRequestQueuedExits();
     void failedConnectionAttemptIsLogged();
+    void connectedServerRecordedOnlyOnceUp_data();
+    void connectedServerRecordedOnlyOnceUp();
     void statusIsLoggedRecordedAndAnnounced_data();
     void statusIsLoggedRecordedAndAnnounced();
     void statusWithoutCoordinatorIsOnlyRecorded();
@@ -119,6 +121,8 @@ private Q_SLOTS:
     void codePointOrder_data();
     void codePointOrder();
     void tunnelChangingAnswersTheNetworkMonitor();
+    void tunnelsOwnRouteChangesAreKnown_data();
+    void tunnelsOwnRouteChangesAreKnown();
 
 private:
     void reportStatus(VPNManagerStatus status);
@@ -418,21 +422,48 @@ void TestVPNHelper::failedConnectionAttemptIsLogged()
     qputenv("ULVEX_TUNNEL_BACKEND", QByteArrayLiteral("vici"));
     m_coordinator->setTunnelManagerFactory({});
     configureAndWaitForFetch();
-    const ServerModel selected = *helper()->selectedServer();
     const qsizetype mark = logMark();
     orchestrator()->toggleConnection();
     QTRY_VERIFY_WITH_TIMEOUT(
-        messagesSince(mark).contains(QStringLiteral("server ID: ") + QString::number(selected.id)), 15'000);
+        !messagesSince(mark).filter(QStringLiteral("Error while connecting VPN - ")).isEmpty(), 15'000);
     const QStringList messages = messagesSince(mark);
     const QStringList failures = messages.filter(QStringLiteral("Error while connecting VPN - "));
     QCOMPARE(failures.size(), 1);
-    QString missing;
-    QVERIFY2(
-        containsInOrder(messages,
-                        {failures.constFirst(), QStringLiteral("successfully set new connected server"),
-                         QStringLiteral("server name: ") + selected.city + QLatin1Char('/') + selected.ip},
-                        &missing),
-        qPrintable(missing));
+    // Nothing was connected: the connected-server record stays as it was.
+    QVERIFY(messages.filter(QStringLiteral("successfully set new connected server")).isEmpty());
+    QVERIFY(!AppSettings::open(QString())->contains(UserPreferences::connectedServerKey));
+}
+
+// The record names the server of an attempt only once its tunnel is up; an attempt that ends down
+// leaves no trace in it.
+void TestVPNHelper::connectedServerRecordedOnlyOnceUp_data()
+{
+    QTest::addColumn<QList<VPNManagerStatus>>("statuses");
+    QTest::addColumn<bool>("recorded");
+    using S = VPNManagerStatus;
+    QTest::newRow("up") << QList<S>{S::connecting, S::connected} << true;
+    QTest::newRow("refused") << QList<S>{S::connecting, S::disconnected} << false;
+    QTest::newRow("refused, then an old tunnel reported up")
+        << QList<S>{S::connecting, S::disconnected, S::connected} << false;
+}
+
+void TestVPNHelper::connectedServerRecordedOnlyOnceUp()
+{
+    QFETCH(QList<VPNManagerStatus>, statuses);
+    QFETCH(bool, recorded);
+    AppSettings::open(QString())->remove(UserPreferences::connectedServerKey);
+    const qint64 selected = helper()->selectedServer()->id;
+    orchestrator()->toggleConnection();
+    QTRY_COMPARE_WITH_TIMEOUT(m_tunnel->connects.size(), 1, 15'000);
+    for (const VPNManagerStatus status : statuses)
+        reportStatus(status);
+    const QVariant stored = AppSettings::open(QString())->value(UserPreferences::connectedServerKey);
+    QCOMPARE(stored.isValid(), recorded);
+    if (recorded) {
+        const std::optional<ServerModel> server = ServerModel::decode(stored.toByteArray());
+        QVERIFY(server);
+        QCOMPARE(server->id, selected);
+    }
 }
 
 void TestVPNHelper::statusIsLoggedRecordedAndAnnounced_data()
@@ -446,6 +477,7 @@ void TestVPNHelper::statusIsLoggedRecordedAndAnnounced_data()
     QTest::newRow("3") << 3 << QStringLiteral("disconnecting");
     QTest::newRow("4") << 4 << QStringLiteral("noCertificate");
     QTest::newRow("5") << 5 << QStringLiteral("noCertificateSettings");
+    QTest::newRow("6") << 6 << QStringLiteral("reconnecting");
     QTest::newRow("9") << 9 << QStringLiteral("unknown");
 }
 
@@ -618,6 +650,40 @@ void TestVPNHelper::tunnelChangingAnswersTheNetworkMonitor()
     QVERIFY(!m_coordinator->isTunnelChanging());
     reportStatus(VPNManagerStatus::disconnecting);
     QVERIFY(m_coordinator->isTunnelChanging());
+    reportStatus(VPNManagerStatus::reconnecting);
+    QVERIFY(m_coordinator->isTunnelChanging());
+}
+
+// The routes of a tunnel change under the network monitor when the user takes it down or when it is
+// lost; not when it goes down for another reason (the network itself went away).
+void TestVPNHelper::tunnelsOwnRouteChangesAreKnown_data()
+{
+    QTest::addColumn<bool>("userDisconnects");
+    QTest::addColumn<VPNManagerStatus>("status");
+    QTest::addColumn<bool>("ownChange");
+    QTest::newRow("user disconnect") << true << VPNManagerStatus::disconnected << true;
+    QTest::newRow("tunnel lost") << false << VPNManagerStatus::reconnecting << true;
+    QTest::newRow("taken down from outside") << false << VPNManagerStatus::disconnected << false;
+}
+
+void TestVPNHelper::tunnelsOwnRouteChangesAreKnown()
+{
+    QFETCH(bool, userDisconnects);
+    QFETCH(VPNManagerStatus, status);
+    QFETCH(bool, ownChange);
+    m_tunnel->status = VPNConnectionStatus::connected;
+    reportStatus(VPNManagerStatus::connected);
+    QVERIFY(!orchestrator()->changedRoutesRecently());
+    if (userDisconnects) {
+        orchestrator()->toggleConnection();
+        QCOMPARE(m_tunnel->disconnects, 1);
+        reportStatus(VPNManagerStatus::disconnecting);
+    }
+    reportStatus(status);
+    QCOMPARE(orchestrator()->changedRoutesRecently(), ownChange);
+    // Up again: a path lost now is the network's.
+    reportStatus(VPNManagerStatus::connected);
+    QVERIFY(!orchestrator()->changedRoutesRecently());
 }
 
 QTEST_GUILESS_MAIN(TestVPNHelper)

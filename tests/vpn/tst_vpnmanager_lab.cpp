@@ -33,6 +33,9 @@ private Q_SLOTS:
     void connectBringsTunnelUp();
     void disconnectTakesTunnelDown();
     void wrongPasswordEndsDisconnected();
+    void failedFirstConnectIsNotRetriedAfterRestart();
+    void refusedTunnelEndsAsVisibleFailure();
+    void rekeyingStaysConnected();
     void passwordReplacedOnReconnect();
     void reconnectKeepsTheLoadedConnection();
     void serverOfAnUntrustedCaIsRefused_data();
@@ -54,6 +57,15 @@ private:
     QByteArray daemonLog(qint64 from = 0) const;
     // Child SA packet counters of the daemon's SA for the connection (in + out).
     qint64 tunnelPackets();
+    // One command to a daemon's control socket, answered synchronously (empty on no answer).
+    static std::optional<ViciReply> command(const QString &socket, const QByteArray &name,
+                                            const ViciMessage &arguments = {});
+    // Whether the client daemon holds the EAP secret.
+    bool secretLoaded() const;
+    // The unique ids of the daemon's IKE SAs for the connection, with their states.
+    QStringList ikeSas() const;
+    // Loads the server's connections from a copy of its configuration, changed by a sed script.
+    bool loadServerConnections(const QString &sedScript);
 
     LabEnvironment m_lab;
     QTemporaryDir m_config;
@@ -165,15 +177,61 @@ QByteArray TestVPNManagerLab::daemonLog(qint64 from) const
     return file.readAll();
 }
 
-qint64 TestVPNManagerLab::tunnelPackets()
+std::optional<ViciReply> TestVPNManagerLab::command(const QString &socket, const QByteArray &name,
+                                                    const ViciMessage &arguments)
 {
-    ViciClient client(m_lab.value(QStringLiteral("ULVEX_VICI_SOCKET")));
+    ViciClient client(socket);
     client.start();
     std::optional<ViciReply> result;
+    client.call(name, arguments, [&result](const ViciReply &reply) { result = reply; });
+    if (!QTest::qWaitFor([&result]() { return result.has_value(); }, 10000)) {
+        return std::nullopt;
+    }
+    return result;
+}
+
+bool TestVPNManagerLab::secretLoaded() const
+{
+    const std::optional<ViciReply> reply =
+        command(m_lab.value(QStringLiteral("ULVEX_VICI_SOCKET")), "get-shared");
+    return reply && reply->message.list("keys").contains("ulvex-eap");
+}
+
+QStringList TestVPNManagerLab::ikeSas() const
+{
     ViciMessage arguments;
     arguments.setValue("ike", "ulvex");
-    client.call("list-sas", arguments, [&result](const ViciReply &reply) { result = reply; });
-    if (!QTest::qWaitFor([&result]() { return result.has_value(); }, 5000) || !result->ok) {
+    const std::optional<ViciReply> reply =
+        command(m_lab.value(QStringLiteral("ULVEX_VICI_SOCKET")), "list-sas", arguments);
+    QStringList sas;
+    for (const ViciMessage &event : reply ? reply->streamed : QList<ViciMessage>()) {
+        if (const ViciMessage *ike = event.section("ulvex")) {
+            sas.append(QString::fromUtf8(ike->value("uniqueid") + ' ' + ike->value("state")));
+        }
+    }
+    return sas;
+}
+
+bool TestVPNManagerLab::loadServerConnections(const QString &sedScript)
+{
+    const QString labDir = m_lab.value(QStringLiteral("ULVEX_LAB_DIR"));
+    QTemporaryDir copy;
+    const QString script =
+        QStringLiteral("cp -r \"$0/server/swanctl/.\" \"$1\" && sed -i \"$2\" \"$1/swanctl.conf\" && "
+                       "SWANCTL_DIR=\"$1\" STRONGSWAN_CONF=\"$0/server/strongswan.conf\" "
+                       "swanctl --load-conns --uri \"unix://$0/server.vici\" >/dev/null");
+    return copy.isValid() &&
+           LabEnvironment::execute(QStringLiteral("sh"),
+                                   {QStringLiteral("-c"), script, labDir, copy.path(), sedScript}) == 0;
+}
+
+qint64 TestVPNManagerLab::tunnelPackets()
+{
+    ViciMessage arguments;
+    arguments.setValue("ike", "ulvex");
+    const std::optional<ViciReply> result =
+        command(m_lab.value(QStringLiteral("ULVEX_VICI_SOCKET")), "list-sas", arguments);
+    if (!result || !result->ok) {
         return -1;
     }
     qint64 packets = 0;
@@ -226,10 +284,13 @@ void TestVPNManagerLab::disconnectTakesTunnelDown()
 {
     m_manager = makeManager();
     QVERIFY(connectAndWait(m_lab.eapPassword()));
+    QVERIFY(secretLoaded());
     m_recorder->statuses.clear();
     QVERIFY(disconnectAndWait());
     QCOMPARE(m_recorder->statuses.first(), VPNManagerStatus::disconnecting);
     QVERIFY(!m_manager->manager()->isOnDemandEnabled());
+    // The password does not stay with the daemon once the tunnel is no longer wanted.
+    QTRY_VERIFY(!secretLoaded());
     QCOMPARE(tunnelPackets(), 0);
     QCOMPARE(virtualAddress(), m_lab.value(QStringLiteral("ULVEX_LAB_CLIENT_IP")));
 }
@@ -242,6 +303,74 @@ void TestVPNManagerLab::wrongPasswordEndsDisconnected()
     QVERIFY(waitForStatus(VPNManagerStatus::connecting, 5000));
     QVERIFY(waitForStatus(VPNManagerStatus::disconnected, 20000));
     QVERIFY(logContains(QStringLiteral("error starting VPN tunnel - ")));
+}
+
+// Keep-up comes only with a tunnel that has been up: a refused first attempt is not tried again,
+// neither by the daemon nor by the next run of the client.
+void TestVPNManagerLab::failedFirstConnectIsNotRetriedAfterRestart()
+{
+    m_manager = makeManager();
+    m_manager->connect(labSettings(QStringLiteral("not-the-password")),
+                       [](const std::optional<QString> &) {});
+    QVERIFY(waitForStatus(VPNManagerStatus::connecting, 5000));
+    QVERIFY(!m_manager->manager()->isOnDemandEnabled());
+    QVERIFY(waitForStatus(VPNManagerStatus::disconnected, 20000));
+    QTRY_VERIFY(!secretLoaded());
+    QTRY_VERIFY(ikeSas().isEmpty());
+
+    m_manager.reset();
+    m_recorder->statuses.clear();
+    const qint64 mark = daemonLog().size();
+    m_manager = makeManager();
+    // The new run has decided once it reports the tunnel's status.
+    QVERIFY(waitForStatus(VPNManagerStatus::disconnected, 10000));
+    QVERIFY(!m_manager->manager()->isOnDemandEnabled());
+    QVERIFY(!daemonLog(mark).contains("vici initiate"));
+    QVERIFY(!m_recorder->statuses.contains(VPNManagerStatus::connecting));
+}
+
+// The server authenticates us but refuses the tunnel itself (no ESP proposal in common): the
+// attempt ends as a failure the user hears of, with no IKE SA left behind.
+void TestVPNManagerLab::refusedTunnelEndsAsVisibleFailure()
+{
+    const auto restore = qScopeGuard([this] { QVERIFY(loadServerConnections(QString())); });
+    QVERIFY(loadServerConnections(
+        QStringLiteral("s/esp_proposals = .*/esp_proposals = chacha20poly1305-x25519/")));
+    m_manager = makeManager();
+    const qint64 mark = daemonLog().size();
+    m_manager->connect(labSettings(m_lab.eapPassword()), [](const std::optional<QString> &) {});
+    QVERIFY(waitForStatus(VPNManagerStatus::connecting, 5000));
+    QVERIFY(waitForStatus(VPNManagerStatus::disconnected, 20000));
+    QVERIFY(daemonLog(mark).contains("NO_PROPOSAL_CHOSEN"));
+    QVERIFY(!m_recorder->statuses.contains(VPNManagerStatus::connected));
+    QCOMPARE(m_recorder->failures.size(), 1);
+    QCOMPARE(m_recorder->failures.constFirst().kind, TunnelFailure::Kind::tunnelRefused);
+    QVERIFY(m_recorder->failures.constFirst().refusedByServer);
+    QTRY_VERIFY(ikeSas().isEmpty());
+    QTRY_VERIFY(!secretLoaded());
+    QCOMPARE(daemonLog(mark).count("vici initiate"), 1);
+}
+
+// Rekeying replaces the SAs while the tunnel carries traffic: the status stays connected.
+void TestVPNManagerLab::rekeyingStaysConnected()
+{
+    m_manager = makeManager();
+    QVERIFY(connectAndWait(m_lab.eapPassword()));
+    const QStringList before = ikeSas();
+    QCOMPARE(before.size(), 1);
+    m_recorder->statuses.clear();
+    const QString socket = m_lab.value(QStringLiteral("ULVEX_VICI_SOCKET"));
+    ViciMessage ike;
+    ike.setValue("ike", "ulvex");
+    QVERIFY(command(socket, "rekey", ike));
+    ViciMessage child;
+    child.setValue("child", "ulvex");
+    QVERIFY(command(socket, "rekey", child));
+    // A new IKE SA, and the old one gone.
+    QTRY_VERIFY_WITH_TIMEOUT(ikeSas().size() == 1 && ikeSas() != before, 10000);
+    QCOMPARE(m_manager->manager()->status(), VPNConnectionStatus::connected);
+    QVERIFY2(m_recorder->statuses.isEmpty() || m_recorder->statuses == QList{VPNManagerStatus::connected},
+             "the status left connected while rekeying");
 }
 
 void TestVPNManagerLab::passwordReplacedOnReconnect()
@@ -275,6 +404,8 @@ void TestVPNManagerLab::reconnectKeepsTheLoadedConnection()
     }
     QVERIFY(daemonLog(mark).contains("vici initiate CHILD_SA 'ulvex'"));
     QCOMPARE(QString::fromUtf8(daemonLog(mark)).count(loaded), 0);
+    // One initiate per connect, whatever an earlier attempt left behind.
+    QCOMPARE(daemonLog(mark).count("vici initiate CHILD_SA 'ulvex'"), 2);
 }
 
 // The connection trusts the system's CAs and the extra CA file, and only those, although the daemon
@@ -367,9 +498,15 @@ void TestVPNManagerLab::serverRestartReconnects()
 {
     m_manager = makeManager();
     QVERIFY(connectAndWait(m_lab.eapPassword()));
+    m_recorder->statuses.clear();
     QVERIFY(m_lab.run(QStringLiteral("kill-server")));
-    // Dead peer detection notices the silent server, and on-demand keeps trying.
-    QVERIFY(waitForStatus(VPNManagerStatus::connecting, 90000));
+    QElapsedTimer sinceKill;
+    sinceKill.start();
+    // Dead peer detection notices the silent server, and keep-up keeps trying: a tunnel that was up
+    // and is wanted is reconnecting, never connecting from scratch.
+    QVERIFY(waitForStatus(VPNManagerStatus::reconnecting, 90000));
+    qInfo("a dead server was noticed after %lld ms", sinceKill.elapsed());
+    QVERIFY(!m_recorder->statuses.contains(VPNManagerStatus::connecting));
     QVERIFY(m_lab.run(QStringLiteral("start-server")));
     QVERIFY(waitForStatus(VPNManagerStatus::connected, 60000));
 }

@@ -215,9 +215,17 @@
         <source>Connecting…</source>
         <translation>جارٍ الاتصال…</translation>
     </message>
+    <message id="status_disconnecting">
+        <source>Disconnecting…</source>
+        <translation>جارٍ قطع الاتصال…</translation>
+    </message>
     <message id="status_formated_lable">
         <source>Step %1 of 2: %2</source>
         <translation>الخطوة %1 من 2: %2</translation>
+    </message>
+    <message id="status_reconnecting">
+        <source>Reconnecting…</source>
+        <translation>جارٍ إعادة الاتصال…</translation>
     </message>
     <message id="subscription_url">
         <source>https://ulvex.com/subscription</source>

@@ -215,9 +215,17 @@
         <source>Connecting…</source>
         <translation>Verbindung wird aufgebaut …</translation>
     </message>
+    <message id="status_disconnecting">
+        <source>Disconnecting…</source>
+        <translation>Verbindung wird getrennt …</translation>
+    </message>
     <message id="status_formated_lable">
         <source>Step %1 of 2: %2</source>
         <translation>Schritt %1 von 2: %2</translation>
+    </message>
+    <message id="status_reconnecting">
+        <source>Reconnecting…</source>
+        <translation>Verbindung wird wiederhergestellt …</translation>
     </message>
     <message id="subscription_url">
         <source>https://ulvex.com/subscription</source>

@@ -215,9 +215,17 @@
         <source>Connecting…</source>
         <translation>در حال اتصال…</translation>
     </message>
+    <message id="status_disconnecting">
+        <source>Disconnecting…</source>
+        <translation>در حال قطع اتصال…</translation>
+    </message>
     <message id="status_formated_lable">
         <source>Step %1 of 2: %2</source>
         <translation>مرحلهٔ %1 از 2: %2</translation>
+    </message>
+    <message id="status_reconnecting">
+        <source>Reconnecting…</source>
+        <translation>در حال اتصال مجدد…</translation>
     </message>
     <message id="subscription_url">
         <source>https://ulvex.com/subscription</source>

@@ -215,9 +215,17 @@
         <source>Connecting…</source>
         <translation>Connexion…</translation>
     </message>
+    <message id="status_disconnecting">
+        <source>Disconnecting…</source>
+        <translation>Déconnexion…</translation>
+    </message>
     <message id="status_formated_lable">
         <source>Step %1 of 2: %2</source>
         <translation>Étape %1 sur 2 : %2</translation>
+    </message>
+    <message id="status_reconnecting">
+        <source>Reconnecting…</source>
+        <translation>Reconnexion…</translation>
     </message>
     <message id="subscription_url">
         <source>https://ulvex.com/subscription</source>

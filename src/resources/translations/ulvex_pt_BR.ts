@@ -215,9 +215,17 @@
         <source>Connecting…</source>
         <translation>Conectando…</translation>
     </message>
+    <message id="status_disconnecting">
+        <source>Disconnecting…</source>
+        <translation>Desconectando…</translation>
+    </message>
     <message id="status_formated_lable">
         <source>Step %1 of 2: %2</source>
         <translation>Etapa %1 de 2: %2</translation>
+    </message>
+    <message id="status_reconnecting">
+        <source>Reconnecting…</source>
+        <translation>Reconectando…</translation>
     </message>
     <message id="subscription_url">
         <source>https://ulvex.com/subscription</source>

@@ -215,9 +215,17 @@
         <source>Connecting…</source>
         <translation>Подключение…</translation>
     </message>
+    <message id="status_disconnecting">
+        <source>Disconnecting…</source>
+        <translation>Отключение…</translation>
+    </message>
     <message id="status_formated_lable">
         <source>Step %1 of 2: %2</source>
         <translation>Шаг %1 из 2: %2</translation>
+    </message>
+    <message id="status_reconnecting">
+        <source>Reconnecting…</source>
+        <translation>Переподключение…</translation>
     </message>
     <message id="subscription_url">
         <source>https://ulvex.com/subscription</source>

@@ -215,9 +215,17 @@
         <source>Connecting…</source>
         <translation>Bağlanıyor…</translation>
     </message>
+    <message id="status_disconnecting">
+        <source>Disconnecting…</source>
+        <translation>Bağlantı kesiliyor…</translation>
+    </message>
     <message id="status_formated_lable">
         <source>Step %1 of 2: %2</source>
         <translation>Adım %1 / 2: %2</translation>
+    </message>
+    <message id="status_reconnecting">
+        <source>Reconnecting…</source>
+        <translation>Yeniden bağlanıyor…</translation>
     </message>
     <message id="subscription_url">
         <source>https://ulvex.com/subscription</source>

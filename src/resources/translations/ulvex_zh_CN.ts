@@ -215,9 +215,17 @@
         <source>Connecting…</source>
         <translation>正在连接…</translation>
     </message>
+    <message id="status_disconnecting">
+        <source>Disconnecting…</source>
+        <translation>正在断开连接…</translation>
+    </message>
     <message id="status_formated_lable">
         <source>Step %1 of 2: %2</source>
         <translation>第 %1 步，共 2 步：%2</translation>
+    </message>
+    <message id="status_reconnecting">
+        <source>Reconnecting…</source>
+        <translation>正在重新连接…</translation>
     </message>
     <message id="subscription_url">
         <source>https://ulvex.com/subscription</source>

@@ -361,6 +361,7 @@ void NetworkManagerTunnel::adopt(const QString &path, std::optional<ActiveState>
     }
     if (m_activeState == ActiveState::activated) {
         m_attemptByUser = false;
+        armKeepUp();
     }
     updateStatus();
 }
@@ -388,6 +389,7 @@ void NetworkManagerTunnel::onActiveStateChanged(const QString &path, quint32 sta
         m_attemptByUser = false;
         m_retryRound = 0;
         m_connectingSince.reset();
+        armKeepUp();
         break;
     case ActiveState::deactivated: {
         const std::optional<std::chrono::milliseconds> sinceConnecting =
@@ -472,7 +474,8 @@ void NetworkManagerTunnel::writeProfile(const VPNSettings &settings, const Compl
     profile.serverAddress = settings.config.ip;
     profile.username = settings.config.username;
     profile.localizedDescription = localized(QStringLiteral("app_name"));
-    profile.onDemandEnabled = true;
+    // Keep-up waits for the first tunnel of this profile to come up.
+    profile.onDemandEnabled = false;
     profile.isEnabled = true;
     const QString password = settings.config.password;
     offInterfaceThread(
@@ -632,16 +635,26 @@ void NetworkManagerTunnel::failCall(const QDBusMessage &error, const QString &wh
     attemptFailed(failure);
 }
 
+// Refused credentials or a refused certificate stay refused: retrying would only knock on the
+// server's door for ever, now and at every later start.
+bool NetworkManagerTunnel::retryCanFix(const TunnelFailure &failure)
+{
+    return failure.kind != TunnelFailure::Kind::authenticationFailed &&
+           failure.kind != TunnelFailure::Kind::certificateRejected;
+}
+
 void NetworkManagerTunnel::attemptFailed(const TunnelFailure &failure)
 {
-    if (!m_attemptByUser) {
+    if (!m_attemptByUser && retryCanFix(failure)) {
         // Keep-up goes on trying, in growing steps; only the log hears of each failed attempt.
         log(QStringLiteral("error re-establishing VPN tunnel - ") + failure.logLine());
         scheduleRetry();
         updateStatus();
         return;
     }
-    log(QStringLiteral("error starting VPN tunnel - ") + failure.detail);
+    log((m_attemptByUser ? QStringLiteral("error starting VPN tunnel - ")
+                         : QStringLiteral("error re-establishing VPN tunnel - ")) +
+        failure.detail);
     m_attemptByUser = false;
     m_retry->stop();
     setWanted(false);
@@ -737,9 +750,22 @@ void NetworkManagerTunnel::setWanted(bool wanted)
     m_wantUp = wanted;
     if (!wanted) {
         m_waitingForNetwork = false;
+        saveKeepUp(false);
     }
-    if (m_profile && m_profile->onDemandEnabled != wanted) {
-        m_profile->onDemandEnabled = wanted;
+}
+
+// Keep-up (the next run bringing the tunnel back) is armed only once a tunnel of the profile is up.
+void NetworkManagerTunnel::armKeepUp()
+{
+    if (m_wantUp) {
+        saveKeepUp(true);
+    }
+}
+
+void NetworkManagerTunnel::saveKeepUp(bool armed)
+{
+    if (m_profile && m_profile->onDemandEnabled != armed) {
+        m_profile->onDemandEnabled = armed;
         saveProfile(*m_profile);
     }
 }
@@ -770,17 +796,23 @@ VPNConnectionStatus NetworkManagerTunnel::derivedStatus() const
         case ActiveState::activating:
             break;
         }
-        return m_stopping ? VPNConnectionStatus::disconnecting : VPNConnectionStatus::connecting;
+        return m_stopping ? VPNConnectionStatus::disconnecting : comingUp();
     }
     // Between keep-up attempts the tunnel is coming back; without a network nothing is under way,
     // and the user hears of the network's loss.
     if (m_activating || (m_wantUp && m_retry->isActive() && !m_waitingForNetwork)) {
-        return VPNConnectionStatus::connecting;
+        return comingUp();
     }
     if (!m_profile && m_connectionPath.isEmpty()) {
         return VPNConnectionStatus::invalid;
     }
     return VPNConnectionStatus::disconnected;
+}
+
+// A keep-up attempt brings back a tunnel that was up; the user's own attempt is a first one.
+VPNConnectionStatus NetworkManagerTunnel::comingUp() const
+{
+    return m_wantUp && !m_attemptByUser ? VPNConnectionStatus::reasserting : VPNConnectionStatus::connecting;
 }
 
 void NetworkManagerTunnel::updateStatus()

@@ -82,6 +82,10 @@ private:
     void attemptFailed(const TunnelFailure &failure);
     void failCall(const QDBusMessage &error, const QString &what);
     void setWanted(bool wanted);
+    void armKeepUp();
+    void saveKeepUp(bool armed);
+    VPNConnectionStatus comingUp() const;
+    static bool retryCanFix(const TunnelFailure &failure);
     void report(const TunnelFailure &failure);
 
     VPNConnectionStatus derivedStatus() const;

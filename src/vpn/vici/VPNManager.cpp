@@ -81,6 +81,25 @@ QString describeFailedAttempt(const ViciMessage &ike)
         .arg(QString::fromUtf8(ike.value("remote-host")), QString::fromUtf8(ike.value("remote-id")));
 }
 
+// An IKE SA that failed after agreeing on its keys failed at authentication, on either side: the EAP
+// credentials or the server's certificate. Trying again cannot fix that, unlike a server that did
+// not answer or had no configuration for us yet (a restart), which fails before any key exchange.
+bool failedAtAuthentication(const ViciMessage &ike)
+{
+    return !ike.value("encr-alg").isEmpty();
+}
+
+// Rekeying and a MOBIKE address update keep the SA carrying traffic.
+bool ikeIsUp(const QByteArray &state)
+{
+    return state == "ESTABLISHED" || state == "REKEYING" || state == "REKEYED";
+}
+
+bool childIsUp(const QByteArray &state)
+{
+    return state == "INSTALLED" || state == "REKEYING" || state == "REKEYED" || state == "UPDATING";
+}
+
 } // namespace
 
 QString VPNManager::defaultSocketPath()
@@ -168,7 +187,8 @@ void VPNManager::writeProfile(const VPNSettings &settings, Completion completion
     profile.username = settings.config.username;
     profile.passwordReference = storePassword(settings.config.password);
     profile.localizedDescription = localized(QStringLiteral("app_name"));
-    profile.onDemandEnabled = true;
+    // Keep-up waits for the first tunnel of this profile to come up.
+    profile.onDemandEnabled = false;
     profile.isEnabled = true;
 
     saveToPreferences(profile, [this, completion](const std::optional<QString> &saveError) {
@@ -296,6 +316,8 @@ void VPNManager::startVPNTunnel()
     m_wantUp = true;
     m_terminating = false;
     m_connectedSinceStart = false;
+    // The attempt starts now: an earlier attempt's time must not trigger a second initiate.
+    m_sinceInitiate.invalidate();
     updateStatus();
     loadSecretAndInitiate(true);
 }
@@ -304,8 +326,48 @@ void VPNManager::stopVPNTunnel()
 {
     m_wantUp = false;
     m_terminating = m_sa != SaState::none;
+    m_sinceInitiate.invalidate();
     updateStatus();
     terminate();
+    unloadSecret();
+}
+
+// The daemon needs the EAP password only while the tunnel is wanted: it is not left behind for
+// whoever can reach the daemon after a disconnect, a failure or a logout.
+void VPNManager::unloadSecret()
+{
+    ViciMessage arguments;
+    arguments.setValue("id",
+                       QByteArray(ViciProfile::sharedSecretId.data(), ViciProfile::sharedSecretId.size()));
+    m_client->call("unload-shared", arguments, [](const ViciReply &) {});
+}
+
+void VPNManager::armKeepUp()
+{
+    if (!m_profile || m_profile->onDemandEnabled) {
+        return;
+    }
+    VPNProfile profile = *m_profile;
+    profile.onDemandEnabled = true;
+    saveToPreferences(profile, [](const std::optional<QString> &error) {
+        if (error) {
+            log(QStringLiteral("error saving VPN preferences - ") + *error);
+        }
+    });
+}
+
+void VPNManager::disarmKeepUp()
+{
+    if (!m_profile || !m_profile->onDemandEnabled) {
+        return;
+    }
+    VPNProfile profile = *m_profile;
+    profile.onDemandEnabled = false;
+    saveToPreferences(profile, [](const std::optional<QString> &error) {
+        if (error) {
+            log(QStringLiteral("error saving VPN preferences - ") + *error);
+        }
+    });
 }
 
 void VPNManager::loadSecretAndInitiate(bool logFailures)
@@ -417,12 +479,15 @@ void VPNManager::restoreProfile()
     }
     m_client->call("get-conns", {}, [this](const ViciReply &reply) {
         const auto keepUp = [this]() {
+            // Keep-up is armed only once a tunnel of this profile has been up: one that is down
+            // now is being brought back.
+            if (m_profile && m_profile->onDemandEnabled) {
+                m_wantUp = true;
+                m_connectedSinceStart = true;
+            }
             refresh([this]() {
-                if (m_profile && m_profile->onDemandEnabled) {
-                    m_wantUp = true;
-                    if (m_sa == SaState::none) {
-                        loadSecretAndInitiate(true);
-                    }
+                if (m_wantUp && m_sa == SaState::none) {
+                    loadSecretAndInitiate(true);
                 }
                 updateStatus();
             });
@@ -448,26 +513,53 @@ void VPNManager::onDaemonEvent(const QByteArray &name, const ViciMessage &messag
         return;
     }
     if (name == "ike-updown" && message.value("up") != "yes" && ike->value("state") == "CONNECTING") {
-        attemptFailed(describeFailedAttempt(*ike));
+        attemptFailed(describeFailedAttempt(*ike), failedAtAuthentication(*ike));
     }
     refresh();
 }
 
-void VPNManager::attemptFailed(const QString &reason)
+void VPNManager::attemptFailed(const QString &reason, bool atAuthentication)
 {
     if (!m_wantUp || m_terminating) {
         return;
     }
-    if (m_connectedSinceStart) {
+    if (m_connectedSinceStart && !atAuthentication) {
         // On-demand keeps trying; the daemon retries by itself.
         log(QStringLiteral("error re-establishing VPN tunnel - ") + reason);
         return;
     }
-    log(QStringLiteral("error starting VPN tunnel - ") + reason);
+    log((m_connectedSinceStart ? QStringLiteral("error re-establishing VPN tunnel - ")
+                               : QStringLiteral("error starting VPN tunnel - ")) +
+        reason);
+    // Refused credentials or certificate stay refused: no more attempts, now or after a restart.
+    disarmKeepUp();
+    giveUp();
+}
+
+void VPNManager::giveUp()
+{
     m_wantUp = false;
     m_terminating = true;
+    m_sinceInitiate.invalidate();
     updateStatus();
     terminate();
+    unloadSecret();
+}
+
+// The server accepted us but not the tunnel: the IKE SA would stay up carrying nothing, and the
+// attempt would never end.
+void VPNManager::childRefused()
+{
+    TunnelFailure failure;
+    failure.kind = TunnelFailure::Kind::tunnelRefused;
+    failure.refusedByServer = true;
+    failure.detail =
+        QStringLiteral("the server authenticated the connection but refused its tunnel (CHILD_SA)");
+    log(QStringLiteral("error starting VPN tunnel - ") + failure.detail);
+    giveUp();
+    if (VPNManagerDelegate *target = delegate()) {
+        target->didFailToConnect(failure);
+    }
 }
 
 void VPNManager::refresh(std::function<void()> then)
@@ -502,28 +594,42 @@ void VPNManager::applySas(const ViciReply &reply)
         return;
     }
     SaState state = SaState::none;
+    bool ikeUpWithoutChild = false;
     for (const ViciMessage &event : reply.streamed) {
         const ViciMessage *ike = event.section(connectionName);
         if (!ike) {
             continue;
         }
         state = std::max(state, SaState::establishing);
-        const ViciMessage *children = ike->section("child-sas");
-        if (ike->value("state") != "ESTABLISHED" || !children) {
+        if (!ikeIsUp(ike->value("state"))) {
             continue;
         }
-        for (const ViciMessage::Entry &child : children->entries()) {
-            const QByteArray childName = child.section.value("name");
-            const bool ours =
-                childName.isEmpty() ? child.name.startsWith(connectionName) : childName == connectionName;
-            if (ours && child.section.value("state") == "INSTALLED") {
-                state = SaState::established;
+        bool childUp = false;
+        if (const ViciMessage *children = ike->section("child-sas")) {
+            for (const ViciMessage::Entry &child : children->entries()) {
+                const QByteArray childName = child.section.value("name");
+                const bool ours =
+                    childName.isEmpty() ? child.name.startsWith(connectionName) : childName == connectionName;
+                childUp = childUp || (ours && childIsUp(child.section.value("state")));
             }
+        }
+        if (childUp) {
+            state = SaState::established;
+        } else {
+            ikeUpWithoutChild = true;
         }
     }
     m_sa = state;
-    if (state == SaState::established && m_wantUp) {
+    if (state == SaState::established && m_wantUp && !m_terminating && !m_connectedSinceStart) {
         m_connectedSinceStart = true;
+        armKeepUp();
+    }
+    // The daemon establishes the first child SA together with its IKE SA, and a listing waits
+    // until the SA is free: an IKE SA up without its child in a first attempt is a refused child.
+    if (state != SaState::established && ikeUpWithoutChild && m_wantUp && !m_terminating &&
+        !m_connectedSinceStart) {
+        childRefused();
+        return;
     }
     if (state == SaState::none) {
         m_terminating = false;
@@ -551,6 +657,9 @@ VPNConnectionStatus VPNManager::derivedStatus() const
     }
     if (m_sa == SaState::established) {
         return VPNConnectionStatus::connected;
+    }
+    if (m_wantUp && m_connectedSinceStart) {
+        return VPNConnectionStatus::reasserting;
     }
     if (m_wantUp || m_sa == SaState::establishing) {
         return VPNConnectionStatus::connecting;

@@ -23,7 +23,10 @@ struct ViciReply;
 // The tunnel manager. It writes the client's one IKEv2 profile into the IKE daemon (strongSwan's
 // charon, over its control socket), starts and stops the tunnel there and reports the tunnel's
 // status to its delegate. The daemon runs the tunnel: it stays up when the client quits, and with
-// on-demand the daemon re-establishes it by itself until a disconnect turns on-demand off.
+// on-demand the daemon re-establishes it by itself until a disconnect turns on-demand off. On-demand
+// is armed only once a tunnel of the profile has been up, and disarmed when the server refuses the
+// credentials or this side refuses its certificate. A tunnel that was up, is wanted and is down is
+// reasserting.
 //
 // The status is derived from the wanted state (up after a start, down after a stop) and the
 // daemon's SAs of the connection, which are read again after each of its tunnel events and, while
@@ -84,7 +87,15 @@ private:
     void loadSecretAndInitiate(bool logFailures);
     QByteArray storePassword(const QString &password);
     std::optional<QString> storedPassword() const;
-    void attemptFailed(const QString &reason);
+    void attemptFailed(const QString &reason, bool atAuthentication);
+    void childRefused();
+    void giveUp();
+    void unloadSecret();
+    // Keep-up (the daemon re-establishing the tunnel by itself, and the client at its next start)
+    // follows the profile's on-demand flag: on once a tunnel of the profile has been up, off again
+    // when the server refuses us for good.
+    void armKeepUp();
+    void disarmKeepUp();
     void updateStatus();
     VPNConnectionStatus derivedStatus() const;
 

@@ -2,8 +2,11 @@
 
 namespace {
 
-// Dead peer detection at a low rate: a check after this much silence from the server.
-const QByteArray deadPeerDetectionDelay = QByteArrayLiteral("30s");
+// Dead peer detection: a check after this much silence from the server. A dead server then shows
+// once the daemon's retransmissions of the check have run out, and until then the status would
+// still claim a tunnel that carries nothing: the check is kept short (an empty exchange, and only
+// on a silent tunnel).
+const QByteArray deadPeerDetectionDelay = QByteArrayLiteral("5s");
 
 // Perfect forward secrecy: every proposal names key exchange groups, which the daemon uses for
 // rekeying the tunnel (the first child SA takes its keys from the IKE SA).

@@ -44,7 +44,33 @@ constexpr qint64 secondsPerHour = 3600;
 
 bool isTunnelUpOrComingUp(VPNManagerStatus status)
 {
-    return status == VPNManagerStatus::connected || status == VPNManagerStatus::connecting;
+    return status == VPNManagerStatus::connected || status == VPNManagerStatus::connecting ||
+           status == VPNManagerStatus::reconnecting;
+}
+
+// While the tunnel goes down or comes back, the detector may see either address: it is not shown.
+bool isAddressUncertain(std::optional<VPNManagerStatus> status)
+{
+    return status == VPNManagerStatus::reconnecting || status == VPNManagerStatus::disconnecting;
+}
+
+ConnectionProgressViewState pillStateFor(VPNManagerStatus status)
+{
+    switch (status) {
+    case VPNManagerStatus::connected:
+        return ConnectionProgressViewState::secure;
+    case VPNManagerStatus::connecting:
+        return ConnectionProgressViewState::connecting;
+    case VPNManagerStatus::reconnecting:
+        return ConnectionProgressViewState::reconnecting;
+    case VPNManagerStatus::disconnecting:
+        return ConnectionProgressViewState::disconnecting;
+    case VPNManagerStatus::disconnected:
+    case VPNManagerStatus::noCertificate:
+    case VPNManagerStatus::noCertificateSettings:
+        break;
+    }
+    return ConnectionProgressViewState::unsecured;
 }
 
 ConnectButton::Tunnel buttonTunnel(VPNManagerStatus status)
@@ -53,6 +79,7 @@ ConnectButton::Tunnel buttonTunnel(VPNManagerStatus status)
     case VPNManagerStatus::connected:
         return ConnectButton::Tunnel::connected;
     case VPNManagerStatus::connecting:
+    case VPNManagerStatus::reconnecting:
         return ConnectButton::Tunnel::connecting;
     case VPNManagerStatus::disconnecting:
         return ConnectButton::Tunnel::disconnecting;
@@ -199,6 +226,10 @@ QString MainViewController::flagEmoji(const QString &countryCode)
 
 void MainViewController::vpnStatusDidChange(VPNManagerStatus status)
 {
+    const bool wasConnected = m_mainView->isConnected();
+    m_status = status;
+    if (wasConnected && status != VPNManagerStatus::connected)
+        forgetTunnelAddress();
     const bool active = isTunnelUpOrComingUp(status);
     ConnectButton *button = m_mainView->connectButton();
     button->setConnected(active);
@@ -225,18 +256,20 @@ void MainViewController::vpnStatusDidChange(VPNManagerStatus status)
         });
         break;
     case VPNManagerStatus::connecting:
-        if (pillState != ConnectionProgressViewState::connecting)
-            pill->applyState(ConnectionProgressViewState::connecting);
-        QTimer::singleShot(0, steps, [this] {
+    case VPNManagerStatus::reconnecting:
+        if (pillState != pillStateFor(status))
+            pill->applyState(pillStateFor(status));
+        QTimer::singleShot(0, steps, [this, status] {
             setSpinnerRunning(true);
             m_mainView->setProgressBarVisible(true);
             setBarValue(0.5);
-            showProgressStep(1, QStringLiteral("status_connecting"));
+            showProgressStep(1, status == VPNManagerStatus::reconnecting
+                                    ? QStringLiteral("status_reconnecting")
+                                    : QStringLiteral("status_connecting"));
         });
         break;
     case VPNManagerStatus::disconnected:
-        if (pillState == ConnectionProgressViewState::secure ||
-            pillState == ConnectionProgressViewState::connecting) {
+        if (pillState != ConnectionProgressViewState::unsecured) {
             pill->applyState(ConnectionProgressViewState::unsecured);
             // The address shown was the tunnel's (or is about to stop being the machine's own).
             QTimer::singleShot(locationRefreshDelay, steps, [this] { getLocation(); });
@@ -247,8 +280,8 @@ void MainViewController::vpnStatusDidChange(VPNManagerStatus status)
         });
         break;
     case VPNManagerStatus::disconnecting:
-        if (pillState != ConnectionProgressViewState::connecting)
-            pill->applyState(ConnectionProgressViewState::connecting);
+        if (pillState != ConnectionProgressViewState::disconnecting)
+            pill->applyState(ConnectionProgressViewState::disconnecting);
         QTimer::singleShot(0, steps, [this] { setSpinnerRunning(true); });
         break;
     case VPNManagerStatus::noCertificate:
@@ -301,12 +334,20 @@ void MainViewController::didPingServersComplited()
     }
 }
 
+// The address seen through a tunnel that no longer carries traffic is not the user's address now;
+// answers still on their way from then are dropped too.
+void MainViewController::forgetTunnelAddress()
+{
+    ++m_locationGeneration;
+    didFailLocation();
+}
+
 void MainViewController::getLocation()
 {
     const QPointer<MainViewController> screen(this);
     InfoService::shared().detectLocation(
-        [screen](const LocationResponseModel &location) {
-            if (screen)
+        [screen, generation = m_locationGeneration](const LocationResponseModel &location) {
+            if (screen && generation == screen->m_locationGeneration && !isAddressUncertain(screen->m_status))
                 screen->didReceiveLocation(location);
         },
         [screen](const ApiError &) {

@@ -76,6 +76,7 @@ private:
     void showRemainingTime();
     void didReceiveLocation(const LocationResponseModel &location);
     void didFailLocation();
+    void forgetTunnelAddress();
     void logout();
     void setSpinnerRunning(bool running);
     void setBarValue(qreal value);
@@ -100,4 +101,7 @@ private:
     MainView *const m_mainView;
     const std::shared_ptr<PingGate> m_pingGate;
     QObject *m_statusSteps = nullptr;
+    std::optional<VPNManagerStatus> m_status;
+    // Bumped whenever the shown address stops being true; older detector answers are dropped.
+    quint64 m_locationGeneration = 0;
 };
