@@ -97,6 +97,39 @@ bool BenchDriver::runConnectRounds(const QString &serverName, int rounds)
     return true;
 }
 
+bool BenchDriver::startConnected(const QString &serverName, bool hideWindow)
+{
+    MainViewController *main = logIn();
+    if (main == nullptr || !waitUntilSettled(main))
+        return false;
+    MainView *view = main->mainView();
+    // A tunnel kept up from an earlier run is the same connected state; the tray's connect item would
+    // take it down.
+    if (ClientDriver::tunnelStatus() != VPNManagerStatus::connected && !connectFromTrayMenu(serverName))
+        return false;
+    const bool settled = m_driver.waitFor(
+        QStringLiteral("the main screen to settle on the connected tunnel"),
+        [view] {
+            return ClientDriver::tunnelStatus() == VPNManagerStatus::connected &&
+                   !view->progressView()->isRunAnimation() && !view->progressBarLabel()->isVisible();
+        },
+        screenBound);
+    if (!settled)
+        return driverFailed();
+    MainWindowController *window = m_driver.window();
+    // Closing the window to the tray hides it; a desktop without a tray host has no other way.
+    if (hideWindow)
+        window->hide();
+    else
+        window->bringToFront();
+    say(QStringLiteral("ready pid=%1: connected, window %2, spinner %3")
+            .arg(QCoreApplication::applicationPid())
+            .arg(hideWindow ? QStringLiteral("hidden") : QStringLiteral("shown"),
+                 view->connectButton()->isSpinnerTurning() ? QStringLiteral("turning")
+                                                           : QStringLiteral("paused")));
+    return true;
+}
+
 MainViewController *BenchDriver::logIn()
 {
     if (m_driver.window() == nullptr) {

@@ -24,6 +24,9 @@ class QEventLoop;
 //   connection, alternating: `swanctl --initiate` of the connection the client loaded into the IKE
 //   daemon, or `nmcli connection up` of the client's NetworkManager connection (its password from
 //   the client's agent, as for the desktop's menu); then quits.
+// - connected: logs in, connects from the tray menu, waits until the main screen has settled on the
+//   connected tunnel, hides the window (as closing it to the tray does) or leaves it shown, prints
+//   "bench: ready" and hands the client back to its own event loop, as idle does.
 // The timed waits run the application's normal event loop, so the client reacts to its events as
 // fast as it does on its own. Every wait is bounded. Main thread only.
 class BenchDriver final : public QObject
@@ -38,6 +41,8 @@ public:
     bool startIdle();
     // Runs every round, then asks the application to quit; false when a step failed.
     bool runConnectRounds(const QString &serverName, int rounds);
+    // Returns once the tunnel is up and the window hidden or shown; false when it did not get there.
+    bool startConnected(const QString &serverName, bool hideWindow);
 
 private:
     MainViewController *logIn();

@@ -67,13 +67,14 @@ QRectF ImageView::pictureRect(QSizeF pictureSize) const
     return {QPointF((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted};
 }
 
-void ImageView::paintEvent(QPaintEvent *)
+void ImageView::paintEvent(QPaintEvent *event)
 {
     if (!hasImage())
         return;
     QPainter painter(this);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-    if (isRightToLeft() && NamedImages::followsReadingDirection(m_imageName)) {
+    const bool mirrored = isRightToLeft() && NamedImages::followsReadingDirection(m_imageName);
+    if (mirrored) {
         painter.translate(width(), 0);
         painter.scale(-1, 1);
     }
@@ -88,11 +89,19 @@ void ImageView::paintEvent(QPaintEvent *)
             return;
         }
     }
-    if (m_renderer && m_renderer->isValid())
-        painter.drawPixmap(QPointF(0, 0), renderedImage());
-    else
+    if (m_renderer && m_renderer->isValid()) {
+        // Only the part asked for: under the turning spinner that is a small part of the glow.
+        QRect area = event->rect();
+        if (mirrored)
+            area.moveLeft(width() - area.left() - area.width());
+        const QPixmap &image = renderedImage();
+        const qreal ratio = image.devicePixelRatio();
+        painter.drawPixmap(QRectF(area), image,
+                           QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio));
+    } else {
         painter.drawPixmap(pictureRect(QSizeF(m_pixmap.size()) / m_pixmap.devicePixelRatio()), m_pixmap,
                            QRectF(m_pixmap.rect()));
+    }
 }
 
 const QPixmap &ImageView::renderedImage()
