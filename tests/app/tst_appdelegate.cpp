@@ -105,7 +105,8 @@ void TestAppDelegate::showOrHideRaisesACoveredWindow()
     if (QGuiApplication::platformName() != QLatin1StringView("xcb"))
         QSKIP("needs an X server with a window manager (tests/support/with-window-manager)");
     MainWindowController *window = m_delegate.windowController();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    // The first window of a fresh X server and window manager, on a machine that may be busy.
+    QVERIFY(QTest::qWaitForWindowExposed(window, 20000));
     QTRY_VERIFY_WITH_TIMEOUT(window->isVisibleOnScreen(), 10000);
 
     // A spinning connect button in the window turns only while something of the window is seen.
