@@ -65,10 +65,10 @@ void NetworkLossJourney::lostAgainAfterTheAlertWasDismissed()
     QVERIFY(LabControl::mendClientLink());
     QTRY_VERIFY_WITH_TIMEOUT(m_pathUpdates.contains(QVariantList{true}), 10'000);
     QVERIFY(m_driver.visibleAlerts().isEmpty());
-    // NetworkManager took the tunnel down with the network; the client brings it back by itself, and
-    // a loss while it is coming back shows no alert (a tunnel being set up).
-    if (LabControl::onDesktop())
-        QVERIFY2(waitUntilConnectedTo(m_driver, labServer), qPrintable(m_driver.lastFailure()));
+    // NetworkManager took the tunnel down with the network, and the IKE daemon's dead peer check may
+    // have noticed the silent server meanwhile; the client brings it back by itself, and a loss while
+    // it is coming back shows no alert (a tunnel being set up).
+    QVERIFY2(waitUntilConnectedTo(m_driver, labServer), qPrintable(m_driver.lastFailure()));
     QVERIFY(loseTheNetwork());
     QTRY_COMPARE_WITH_TIMEOUT(m_driver.visibleAlerts().size(), 1, 10'000);
     QVERIFY(dismissTheAlert());
