@@ -21,7 +21,7 @@ NetworkStatusManager::NetworkStatusManager(std::unique_ptr<PathMonitor> monitor,
         moveToThread(QCoreApplication::instance()->thread());
     m_settle.setSingleShot(true);
     m_settle.setInterval(settleDelay);
-    connect(&m_settle, &QTimer::timeout, this, &NetworkStatusManager::reportIfStillUnusable);
+    connect(&m_settle, &QTimer::timeout, this, &NetworkStatusManager::reportUnusablePath);
 }
 
 // The monitor, a member, stops its thread before the QObject its updates are queued to goes away.
@@ -51,10 +51,7 @@ void NetworkStatusManager::handlePathUpdate(bool usable)
     QMetaObject::invokeMethod(
         this,
         [this, usable] {
-            m_usable = usable;
-            if (usable)
-                m_settle.stop();
-            else
+            if (!usable)
                 handleUnusablePath();
             Q_EMIT pathUpdated(usable);
         },
@@ -72,11 +69,12 @@ void NetworkStatusManager::handleUnusablePath()
     m_settle.start();
 }
 
-// A path that came back meanwhile was a blip; one that the tunnel's own routes took away shows up
-// here too, when the tunnel's status came after the path's update.
-void NetworkStatusManager::reportIfStillUnusable()
+// The tunnel's status may come after the path's update that its own routes caused: it is asked
+// again once the update has settled. A path that came back meanwhile still counts: with a tunnel up,
+// the machine's own network may go while the tunnel's routes keep the path looking usable.
+void NetworkStatusManager::reportUnusablePath()
 {
-    const bool report = !m_usable && !tunnelChangedRoutes();
+    const bool report = !tunnelChangedRoutes();
     if (report)
         showNetworkAlert();
     Q_EMIT unusablePathHandled(report);

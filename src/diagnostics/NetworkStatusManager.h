@@ -9,11 +9,11 @@
 #include <functional>
 #include <memory>
 
-// Tells the user when the network path stops being usable: an unusable path that lasts shows the
-// connection-error alert, unless a tunnel is being brought up or torn down, or the tunnel has just
-// changed its own routes (a disconnect the user asked for, a tunnel that was lost): those updates
-// may arrive before or after the tunnel's status. Regaining the network shows nothing. Updates arrive on the
-// path monitor's thread "Monitor"; everything past reading the status runs on the main thread.
+// Tells the user when the network path stops being usable: an unusable path shows the
+// connection-error alert once the update has settled, unless a tunnel is being brought up or torn down, or
+// the tunnel has just changed its own routes (a disconnect the user asked for, a tunnel that was lost): those
+// updates may arrive before or after the tunnel's status. Regaining the network shows nothing. Updates arrive
+// on the path monitor's thread "Monitor"; everything past reading the status runs on the main thread.
 class NetworkStatusManager final : public QObject
 {
     Q_OBJECT
@@ -23,7 +23,7 @@ public:
     // Answers, on the main thread, whether a tunnel is connecting or disconnecting right now.
     using TunnelTransitionCheck = std::function<bool()>;
 
-    // An unusable path is reported once it has lasted this long.
+    // An unusable path is judged this long after its update, when the tunnel's status has caught up.
     static constexpr std::chrono::milliseconds settleDelay{1500};
 
     // The process-wide manager on the platform's path monitor.
@@ -50,13 +50,12 @@ Q_SIGNALS:
 private:
     void handlePathUpdate(bool usable);
     void handleUnusablePath();
-    void reportIfStillUnusable();
+    void reportUnusablePath();
     bool tunnelChangedRoutes() const;
 
     std::unique_ptr<PathMonitor> m_monitor;
     TunnelTransitionCheck m_isTunnelChanging;
     TunnelTransitionCheck m_tunnelChangedRoutes;
     bool m_started = false;
-    bool m_usable = true;
     QTimer m_settle;
 };

@@ -35,7 +35,12 @@ private:
     bool dismissTheAlert();
 
     ClientDriver &m_driver;
+    // Whether the client's last path update said usable. With the tunnel up, the path may already
+    // look usable again before the link is mended (the tunnel's routes stay).
+    bool pathUsable() const;
+
     QSignalSpy m_pathUpdates{&NetworkStatusManager::shared(), &NetworkStatusManager::pathUpdated};
+    QSignalSpy m_lastPathUpdate{&NetworkStatusManager::shared(), &NetworkStatusManager::pathUpdated};
 };
 
 void NetworkLossJourney::initTestCase()
@@ -51,9 +56,8 @@ void NetworkLossJourney::networkLostWhileConnected()
     QCOMPARE(m_driver.visibleAlerts().constFirst()->text(), localized(QStringLiteral("connection_error")));
 
     // Back and lost again before the user answered: still the one alert.
-    m_pathUpdates.clear();
     QVERIFY(LabControl::mendClientLink());
-    QTRY_VERIFY_WITH_TIMEOUT(m_pathUpdates.contains(QVariantList{true}), 10'000);
+    QTRY_VERIFY_WITH_TIMEOUT(pathUsable(), 10'000);
     QVERIFY(loseTheNetwork());
     QCOMPARE(m_driver.visibleAlerts().size(), 1);
     QVERIFY(dismissTheAlert());
@@ -61,14 +65,13 @@ void NetworkLossJourney::networkLostWhileConnected()
 
 void NetworkLossJourney::lostAgainAfterTheAlertWasDismissed()
 {
-    m_pathUpdates.clear();
     QVERIFY(LabControl::mendClientLink());
-    QTRY_VERIFY_WITH_TIMEOUT(m_pathUpdates.contains(QVariantList{true}), 10'000);
+    QTRY_VERIFY_WITH_TIMEOUT(pathUsable(), 10'000);
     QVERIFY(m_driver.visibleAlerts().isEmpty());
-    // NetworkManager took the tunnel down with the network; the client brings it back by itself, and
-    // a loss while it is coming back shows no alert (a tunnel being set up).
-    if (LabControl::onDesktop())
-        QVERIFY2(waitUntilConnectedTo(m_driver, labServer), qPrintable(m_driver.lastFailure()));
+    // NetworkManager took the tunnel down with the network, and the IKE daemon's dead peer check may
+    // have noticed the silent server meanwhile; the client brings it back by itself, and a loss while
+    // it is coming back shows no alert (a tunnel being set up).
+    QVERIFY2(waitUntilConnectedTo(m_driver, labServer), qPrintable(m_driver.lastFailure()));
     QVERIFY(loseTheNetwork());
     QTRY_COMPARE_WITH_TIMEOUT(m_driver.visibleAlerts().size(), 1, 10'000);
     QVERIFY(dismissTheAlert());
@@ -93,6 +96,11 @@ bool NetworkLossJourney::loseTheNetwork()
            m_driver.waitFor(
                QStringLiteral("the client to see its network go"),
                [this] { return m_pathUpdates.contains(QVariantList{false}); }, 20s);
+}
+
+bool NetworkLossJourney::pathUsable() const
+{
+    return m_lastPathUpdate.isEmpty() || m_lastPathUpdate.constLast().constFirst().toBool();
 }
 
 bool NetworkLossJourney::dismissTheAlert()
