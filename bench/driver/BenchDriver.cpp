@@ -10,12 +10,15 @@
 #include "base/NotificationCenter.h"
 #include "vpn/TunnelBackendChoice.h"
 #include "vpn/networkmanager/NetworkManagerProfile.h"
+#include "vpn/vici/ViciClient.h"
 #include "vpn/vici/ViciProfile.h"
+#include "vpn/vici/ViciReply.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QProcess>
@@ -216,6 +219,8 @@ std::optional<double> BenchDriver::timeSwanctlInitiate()
     const QString connection = ViciProfile::connectionName;
     const QStringList uri{QStringLiteral("--uri"),
                           QStringLiteral("unix://") + qEnvironmentVariable("ULVEX_VICI_SOCKET")};
+    if (!loadEapSecretForSwanctl())
+        return std::nullopt;
     QElapsedTimer timer;
     timer.start();
     if (!runTool(QStringLiteral("swanctl"),
@@ -235,6 +240,30 @@ std::optional<double> BenchDriver::timeSwanctlInitiate()
         !waitForClientStatus(VPNManagerStatus::disconnected, QStringLiteral("the tunnel swanctl took down")))
         return std::nullopt;
     return initiated;
+}
+
+// The client unloads the EAP password whenever it no longer wants the tunnel, so swanctl's round
+// gets it from the lab first, outside the timed part: the client's own round includes its loading.
+bool BenchDriver::loadEapSecretForSwanctl()
+{
+    QFile passwordFile(qEnvironmentVariable("ULVEX_LAB_EAP_PASSWORD_FILE"));
+    if (!passwordFile.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "bench: no EAP password file of the lab (ULVEX_LAB_EAP_PASSWORD_FILE)\n");
+        return false;
+    }
+    VPNProfile profile;
+    profile.username = qEnvironmentVariable("ULVEX_LAB_EAP_USER");
+    const QString password = QString::fromUtf8(passwordFile.readAll().trimmed());
+    ViciClient client(qEnvironmentVariable("ULVEX_VICI_SOCKET"));
+    client.start();
+    std::optional<bool> loaded;
+    client.call("load-shared", ViciProfile::sharedSecretMessage(profile, password),
+                [&loaded](const ViciReply &reply) { loaded = reply.ok; });
+    if (!runEventLoopUntil([&loaded] { return loaded.has_value(); }, swanctlBound) || !*loaded) {
+        std::fprintf(stderr, "bench: the lab's IKE daemon did not take the EAP password for swanctl\n");
+        return false;
+    }
+    return true;
 }
 
 // The client's NetworkManager connection, brought up as the desktop's menu does; nmcli returns once

@@ -54,6 +54,7 @@ private:
     // The backend's tool: its time to the tunnel up, after which the tunnel is down again.
     std::optional<double> timeReferenceConnect();
     std::optional<double> timeSwanctlInitiate();
+    bool loadEapSecretForSwanctl();
     std::optional<double> timeNmcliUp();
     bool runTool(const QString &program, const QStringList &arguments, std::chrono::milliseconds bound);
     bool waitForClientStatus(VPNManagerStatus status, const QString &what);

@@ -98,6 +98,16 @@ double loadConnectionTime(ViciClient &client, const VPNSettings &settings)
     return elapsed;
 }
 
+bool loadEapSecret(ViciClient &client, const VPNSettings &settings)
+{
+    VPNProfile profile;
+    profile.username = settings.config.username;
+    std::optional<ViciReply> reply;
+    client.call("load-shared", ViciProfile::sharedSecretMessage(profile, settings.config.password),
+                [&reply](const ViciReply &result) { reply = result; });
+    return QTest::qWaitFor([&reply]() { return reply.has_value(); }, 20000) && reply->ok;
+}
+
 } // namespace
 
 // Time from connect() to connected, against swanctl --initiate of the same daemon connection, in
@@ -153,6 +163,9 @@ void BenchVPNConnect::connectTime()
         manager.disconnect();
         QVERIFY(waiter.waitFor(VPNManagerStatus::disconnected, 20000));
 
+        // The manager unloads the EAP password once the tunnel is no longer wanted: swanctl's round
+        // loads it first, outside its timed part.
+        QVERIFY(loadEapSecret(client, settings));
         timer.restart();
         QCOMPARE(LabEnvironment::execute(QStringLiteral("swanctl"),
                                          {QStringLiteral("--initiate"), QStringLiteral("--child"),
