@@ -243,16 +243,17 @@ std::optional<double> BenchDriver::timeSwanctlInitiate()
 }
 
 // The client unloads the EAP password whenever it no longer wants the tunnel, so swanctl's round
-// gets it from the lab first, outside the timed part: the client's own round includes its loading.
+// loads the account bench/run names first, outside the timed part (the client's own round includes
+// its loading).
 bool BenchDriver::loadEapSecretForSwanctl()
 {
-    QFile passwordFile(qEnvironmentVariable("ULVEX_LAB_EAP_PASSWORD_FILE"));
+    QFile passwordFile(qEnvironmentVariable("ULVEX_BENCH_EAP_PASSWORD_FILE"));
     if (!passwordFile.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "bench: no EAP password file of the lab (ULVEX_LAB_EAP_PASSWORD_FILE)\n");
+        std::fprintf(stderr, "bench: no EAP password file (ULVEX_BENCH_EAP_PASSWORD_FILE)\n");
         return false;
     }
     VPNProfile profile;
-    profile.username = qEnvironmentVariable("ULVEX_LAB_EAP_USER");
+    profile.username = qEnvironmentVariable("ULVEX_BENCH_EAP_USER");
     const QString password = QString::fromUtf8(passwordFile.readAll().trimmed());
     ViciClient client(qEnvironmentVariable("ULVEX_VICI_SOCKET"));
     client.start();
