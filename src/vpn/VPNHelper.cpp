@@ -264,12 +264,14 @@ void VPNHelper::startTunnel(const ServerModel &server, const ServerConfigModel &
     });
 }
 
-// Runs only when the profile could not be written or re-loaded: nothing was connected.
+// Both backends also complete without an error once the tunnel has been asked for, before it is up:
+// only a failure ends the attempt here, or its server would never be recorded as connected.
 void VPNHelper::connectionAttemptDidFinish(const std::optional<QString> &error, const ServerModel &server)
 {
-    if (error) {
-        log(QStringLiteral("Error while connecting VPN - ") + *error);
+    if (!error) {
+        return;
     }
+    log(QStringLiteral("Error while connecting VPN - ") + *error);
     if (m_attemptServer && m_attemptServer->id == server.id) {
         m_attemptServer.reset();
     }

@@ -147,9 +147,10 @@ std::optional<VPNConnectionStatus> HeldStatusTunnel::connectionStatus() const
     return m_record->status;
 }
 
-void HeldStatusTunnel::connect(const VPNSettings &settings, Completion)
+void HeldStatusTunnel::connect(const VPNSettings &settings, Completion completion)
 {
     m_record->connects.append(settings);
+    m_record->completions.append(std::move(completion));
 }
 
 void HeldStatusTunnel::disconnect()

@@ -81,6 +81,7 @@ struct TunnelRecord
 {
     std::optional<VPNConnectionStatus> status = VPNConnectionStatus::disconnected;
     QList<VPNSettings> connects;
+    QList<TunnelManager::Completion> completions;
     int disconnects = 0;
     bool destroyed = false;
     VPNManagerDelegate *delegate = nullptr;

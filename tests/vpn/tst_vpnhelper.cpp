@@ -438,23 +438,30 @@ void TestVPNHelper::failedConnectionAttemptIsLogged()
 // leaves no trace in it.
 void TestVPNHelper::connectedServerRecordedOnlyOnceUp_data()
 {
+    QTest::addColumn<bool>("askedForFirst");
     QTest::addColumn<QList<VPNManagerStatus>>("statuses");
     QTest::addColumn<bool>("recorded");
     using S = VPNManagerStatus;
-    QTest::newRow("up") << QList<S>{S::connecting, S::connected} << true;
-    QTest::newRow("refused") << QList<S>{S::connecting, S::disconnected} << false;
+    QTest::newRow("up") << false << QList<S>{S::connecting, S::connected} << true;
+    // As both backends do: the call completes without an error once the tunnel is asked for.
+    QTest::newRow("asked for, then up") << true << QList<S>{S::connecting, S::connected} << true;
+    QTest::newRow("refused") << false << QList<S>{S::connecting, S::disconnected} << false;
+    QTest::newRow("asked for, then refused") << true << QList<S>{S::connecting, S::disconnected} << false;
     QTest::newRow("refused, then an old tunnel reported up")
-        << QList<S>{S::connecting, S::disconnected, S::connected} << false;
+        << false << QList<S>{S::connecting, S::disconnected, S::connected} << false;
 }
 
 void TestVPNHelper::connectedServerRecordedOnlyOnceUp()
 {
+    QFETCH(bool, askedForFirst);
     QFETCH(QList<VPNManagerStatus>, statuses);
     QFETCH(bool, recorded);
     AppSettings::open(QString())->remove(UserPreferences::connectedServerKey);
     const qint64 selected = helper()->selectedServer()->id;
     orchestrator()->toggleConnection();
     QTRY_COMPARE_WITH_TIMEOUT(m_tunnel->connects.size(), 1, 15'000);
+    if (askedForFirst)
+        m_tunnel->completions.constFirst()(std::nullopt);
     for (const VPNManagerStatus status : statuses)
         reportStatus(status);
     const QVariant stored = AppSettings::open(QString())->value(UserPreferences::connectedServerKey);
