@@ -29,7 +29,7 @@ public:
 
 private:
     static void onNetworkChanged(GNetworkMonitor *monitor, int networkAvailable, void *self);
-    static void onConnectivityChanged(GNetworkMonitor *monitor, void *specification, void *self);
+    static void onConnectivityChanged(GNetworkMonitor *monitor, void *propertySpec, void *self);
     static bool usable(GNetworkMonitor *monitor);
     void run();
     void report(bool available);
