@@ -100,13 +100,26 @@ void VPNHelper::settleAttempt(VPNManagerStatus status)
     if (!m_attemptServer) {
         return;
     }
-    if (status == VPNManagerStatus::connected) {
+    switch (status) {
+    case VPNManagerStatus::connected:
         if (m_serversHelper) {
             m_serversHelper->setConnectedServer(*m_attemptServer);
         }
         m_attemptServer.reset();
-    } else if (status == VPNManagerStatus::disconnected) {
-        m_attemptServer.reset();
+        break;
+    case VPNManagerStatus::connecting:
+    case VPNManagerStatus::reconnecting:
+        m_attemptUnderWay = true;
+        break;
+    case VPNManagerStatus::disconnected:
+        if (m_attemptUnderWay) {
+            m_attemptServer.reset();
+        }
+        break;
+    case VPNManagerStatus::disconnecting:
+    case VPNManagerStatus::noCertificate:
+    case VPNManagerStatus::noCertificateSettings:
+        break;
     }
 }
 
@@ -256,6 +269,7 @@ void VPNHelper::startTunnel(const ServerModel &server, const ServerConfigModel &
         return;
     }
     m_attemptServer = server;
+    m_attemptUnderWay = false;
     const QPointer<VPNHelper> self(this);
     m_vpnManager->connect(settings, [self, server](const std::optional<QString> &error) {
         if (self) {

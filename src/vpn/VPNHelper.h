@@ -90,6 +90,9 @@ private:
     std::optional<ServerModel> m_lastSelectedServer;
     // The server of the connect in progress, recorded as connected when its tunnel is up.
     std::optional<ServerModel> m_attemptServer;
+    // Whether the daemon has reported the attempt under way: a "disconnected" that comes before
+    // that is the state the attempt started from, not its end.
+    bool m_attemptUnderWay = false;
     std::chrono::milliseconds m_retryDelay = defaultRetryDelay;
     bool m_userStopping = false;
     QElapsedTimer m_sinceRouteChange;

@@ -445,6 +445,9 @@ void TestVPNHelper::connectedServerRecordedOnlyOnceUp_data()
     QTest::newRow("up") << false << QList<S>{S::connecting, S::connected} << true;
     // As both backends do: the call completes without an error once the tunnel is asked for.
     QTest::newRow("asked for, then up") << true << QList<S>{S::connecting, S::connected} << true;
+    // The daemon's report of the state the attempt starts from may come after the request.
+    QTest::newRow("down before it starts, then up")
+        << true << QList<S>{S::disconnected, S::connecting, S::connected} << true;
     QTest::newRow("refused") << false << QList<S>{S::connecting, S::disconnected} << false;
     QTest::newRow("asked for, then refused") << true << QList<S>{S::connecting, S::disconnected} << false;
     QTest::newRow("refused, then an old tunnel reported up")
