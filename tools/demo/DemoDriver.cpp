@@ -325,8 +325,11 @@ bool DemoDriver::disconnectTunnel(MainViewController *main)
     if (!waitFor(
             QStringLiteral("the main screen to settle"),
             [view, &tunnelAddress] {
+                // The tunnel's address is hidden at once; the machine's own comes with the next
+                // detection.
                 return !view ||
                        (!view->progressView()->isRunAnimation() && !view->progressBarLabel()->isVisible() &&
+                        !view->ipAddressLabel()->text().isEmpty() &&
                         view->ipAddressLabel()->text() != tunnelAddress);
             },
             addressBound))
