@@ -342,27 +342,13 @@ void VPNManager::unloadSecret()
     m_client->call("unload-shared", arguments, [](const ViciReply &) {});
 }
 
-void VPNManager::armKeepUp()
+void VPNManager::setKeepUp(bool enabled)
 {
-    if (!m_profile || m_profile->onDemandEnabled) {
+    if (!m_profile || m_profile->onDemandEnabled == enabled) {
         return;
     }
     VPNProfile profile = *m_profile;
-    profile.onDemandEnabled = true;
-    saveToPreferences(profile, [](const std::optional<QString> &error) {
-        if (error) {
-            log(QStringLiteral("error saving VPN preferences - ") + *error);
-        }
-    });
-}
-
-void VPNManager::disarmKeepUp()
-{
-    if (!m_profile || !m_profile->onDemandEnabled) {
-        return;
-    }
-    VPNProfile profile = *m_profile;
-    profile.onDemandEnabled = false;
+    profile.onDemandEnabled = enabled;
     saveToPreferences(profile, [](const std::optional<QString> &error) {
         if (error) {
             log(QStringLiteral("error saving VPN preferences - ") + *error);
@@ -532,7 +518,7 @@ void VPNManager::attemptFailed(const QString &reason, bool atAuthentication)
                                : QStringLiteral("error starting VPN tunnel - ")) +
         reason);
     // Refused credentials or certificate stay refused: no more attempts, now or after a restart.
-    disarmKeepUp();
+    setKeepUp(false);
     giveUp();
 }
 
@@ -622,7 +608,7 @@ void VPNManager::applySas(const ViciReply &reply)
     m_sa = state;
     if (state == SaState::established && m_wantUp && !m_terminating && !m_connectedSinceStart) {
         m_connectedSinceStart = true;
-        armKeepUp();
+        setKeepUp(true);
     }
     // The daemon establishes the first child SA together with its IKE SA, and a listing waits
     // until the SA is free: an IKE SA up without its child in a first attempt is a refused child.

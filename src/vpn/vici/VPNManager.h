@@ -94,8 +94,7 @@ private:
     // Keep-up (the daemon re-establishing the tunnel by itself, and the client at its next start)
     // follows the profile's on-demand flag: on once a tunnel of the profile has been up, off again
     // when the server refuses us for good.
-    void armKeepUp();
-    void disarmKeepUp();
+    void setKeepUp(bool enabled);
     void updateStatus();
     VPNConnectionStatus derivedStatus() const;
 
