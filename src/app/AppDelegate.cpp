@@ -11,7 +11,6 @@
 #include "diagnostics/LogService.h"
 #include "diagnostics/NetworkStatusManager.h"
 #include "resources/Localization.h"
-#include "storage/UserDataManager.h"
 #include "vpn/VPNHelper.h"
 
 #include <QAction>
@@ -19,7 +18,6 @@
 #include <QDesktopServices>
 #include <QStyle>
 #include <QStyleFactory>
-#include <QThreadPool>
 #include <QUrl>
 #include <QWindow>
 
@@ -34,10 +32,6 @@ AppDelegate::~AppDelegate() = default;
 
 void AppDelegate::applicationDidFinishLaunching()
 {
-    // The keyring answers over D-Bus in tens of milliseconds: the session is read on a worker thread
-    // while the window is built, and the window's first look at it waits only for what is left.
-    QThreadPool::globalInstance()->start([] { UserDataManager::shared(); });
-
     LogService &logService = LogService::instance();
     const LogService::BundleVersion version = LogService::buildVersion();
     CrashHandler::install(logService.directory(),
