@@ -52,6 +52,15 @@ void ChosenTunnelManager::disconnect()
     }
 }
 
+void ChosenTunnelManager::prepareToConnect()
+{
+    if (m_backend) {
+        m_backend->prepareToConnect();
+        return;
+    }
+    m_prepareWanted = !m_decision;
+}
+
 void ChosenTunnelManager::onDecided(const TunnelBackendChoice::Decision &decision)
 {
     if (m_decision) {
@@ -61,6 +70,9 @@ void ChosenTunnelManager::onDecided(const TunnelBackendChoice::Decision &decisio
     m_backend = TunnelBackendChoice::makeTunnelManager(decision.backend);
     if (m_backend) {
         m_backend->setDelegate(m_delegate.get());
+        if (std::exchange(m_prepareWanted, false)) {
+            m_backend->prepareToConnect();
+        }
     }
     if (auto pending = std::exchange(m_pendingConnect, std::nullopt)) {
         connect(pending->first, std::move(pending->second));

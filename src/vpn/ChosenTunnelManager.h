@@ -26,6 +26,7 @@ public:
     std::optional<VPNConnectionStatus> connectionStatus() const override;
     void connect(const VPNSettings &settings, Completion completion) override;
     void disconnect() override;
+    void prepareToConnect() override;
 
     // The chosen backend's tunnel manager; none before the choice or without a backend.
     TunnelManager *backend() const { return m_backend.get(); }
@@ -39,4 +40,5 @@ private:
     std::optional<TunnelBackendChoice::Decision> m_decision;
     std::unique_ptr<TunnelManager> m_backend;
     std::optional<std::pair<VPNSettings, Completion>> m_pendingConnect;
+    bool m_prepareWanted = false;
 };

@@ -33,6 +33,10 @@ public:
     virtual void connect(const VPNSettings &settings, Completion completion) = 0;
     virtual void disconnect() = 0;
 
+    // Does ahead the one-off work that would otherwise slow the first connect of a run, once a
+    // connect is likely (the server list is in). Backends without such work keep this default.
+    virtual void prepareToConnect() {}
+
 protected:
     TunnelManager() = default;
     Q_DISABLE_COPY_MOVE(TunnelManager)

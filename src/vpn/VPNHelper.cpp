@@ -174,6 +174,9 @@ void VPNHelper::didFetchServers()
     const qsizetype count =
         m_storage ? m_storage->allSavedServers().value_or(QList<ServerModel>()).size() : 0;
     log(QStringLiteral("received server list - count: ") + QString::number(count));
+    if (m_vpnManager) {
+        m_vpnManager->prepareToConnect();
+    }
     VPNHelperDelegate *coordinator = delegate();
     if (GlobalVPNServiceDelegate *mainScreen = coordinator != nullptr ? coordinator->delegate() : nullptr) {
         mainScreen->serverListDidChange();

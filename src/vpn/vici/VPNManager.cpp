@@ -6,12 +6,11 @@
 #include "vpn/VPNManagerDelegate.h"
 #include "vpn/VPNSettings.h"
 #include "vpn/VPNStatusMapping.h"
+#include "vpn/vici/TrustedCertificates.h"
 #include "vpn/vici/ViciClient.h"
 #include "vpn/vici/ViciProfile.h"
 
 #include <QSettings>
-#include <QSslCertificate>
-#include <QSslConfiguration>
 
 #include <algorithm>
 #include <cstdio>
@@ -39,33 +38,6 @@ std::optional<QString> commandError(const ViciReply &reply)
                                  : QString::fromUtf8(message);
     }
     return std::nullopt;
-}
-
-// Each certificate once (the system's store lists many twice), as DER, the daemon's cheapest form.
-QList<QByteArray> certificatesAsDer(const QList<QSslCertificate> &certificates)
-{
-    QList<QByteArray> der;
-    der.reserve(certificates.size());
-    for (const QSslCertificate &certificate : certificates) {
-        der.append(certificate.toDer());
-    }
-    std::sort(der.begin(), der.end());
-    der.erase(std::unique(der.begin(), der.end()), der.end());
-    return der;
-}
-
-// The CAs the daemon may accept the server's certificate from: the system's trust store, plus the
-// developers' extra CA file (tests and the demo).
-QList<QByteArray> trustedCaCertificates()
-{
-    static const QList<QByteArray> systemCertificates =
-        certificatesAsDer(QSslConfiguration::systemCaCertificates());
-    QList<QByteArray> certificates = systemCertificates;
-    const QString extraCa = qEnvironmentVariable("ULVEX_EXTRA_CA");
-    if (!extraCa.isEmpty()) {
-        certificates.append(certificatesAsDer(QSslCertificate::fromPath(extraCa, QSsl::Pem)));
-    }
-    return certificates;
 }
 
 void debugEcho(const QString &text)
@@ -259,21 +231,23 @@ void VPNManager::saveToPreferences(const VPNProfile &profile, Done done)
         profile.save(settings);
         m_profile = profile;
     }
-    const QList<QByteArray> caCertificates = trustedCaCertificates();
-    const ViciMessage message = ViciProfile::connectionMessage(profile, caCertificates);
-    if (!loadedConnectionServes(profile, caCertificates)) {
-        loadConnection(message, std::move(done));
-        return;
-    }
-    // The daemon parses every trusted CA again on each load; skip it when the connection it holds
-    // serves this profile.
-    m_client->call("get-conns", {}, [this, message, done](const ViciReply &reply) {
-        if (reply.ok && reply.message.list("conns").contains(connectionName)) {
-            done(std::nullopt);
-            return;
-        }
-        loadConnection(message, done);
-    });
+    TrustedCertificates::whenReady(
+        m_context.get(), [this, profile, done](const QList<QByteArray> &caCertificates) {
+            const ViciMessage message = ViciProfile::connectionMessage(profile, caCertificates);
+            if (!loadedConnectionServes(profile, caCertificates)) {
+                loadConnection(message, done);
+                return;
+            }
+            // The daemon parses every trusted CA again on each load; skip it when the connection it holds
+            // serves this profile.
+            m_client->call("get-conns", {}, [this, message, done](const ViciReply &reply) {
+                if (reply.ok && reply.message.list("conns").contains(connectionName)) {
+                    done(std::nullopt);
+                    return;
+                }
+                loadConnection(message, done);
+            });
+        });
 }
 
 // The connection last loaded serves a profile it was built from. One that keeps the tunnel up also
@@ -300,11 +274,13 @@ bool VPNManager::loadedConnectionServes(const VPNProfile &profile,
 
 void VPNManager::loadConnection(const ViciMessage &message, Done done)
 {
-    m_loadedConnection.reset();
+    // Counted as loaded while on its way: the daemon takes commands in order, so a load asked for
+    // after this one sees it done.
+    m_loadedConnection = message;
     m_client->call("load-conn", message, [this, message, done](const ViciReply &reply) {
         const std::optional<QString> error = commandError(reply);
-        if (!error) {
-            m_loadedConnection = message;
+        if (error && m_loadedConnection == message) {
+            m_loadedConnection.reset();
         }
         updateStatus();
         done(error);
@@ -482,13 +458,20 @@ void VPNManager::restoreProfile()
             keepUp();
             return;
         }
-        loadConnection(ViciProfile::connectionMessage(*m_profile, trustedCaCertificates()),
-                       [keepUp](const std::optional<QString> &error) {
-                           if (error) {
-                               log(QStringLiteral("error loading VPN manager preferences - ") + *error);
-                           }
-                           keepUp();
-                       });
+        TrustedCertificates::whenReady(m_context.get(), [this,
+                                                         keepUp](const QList<QByteArray> &caCertificates) {
+            if (!m_profile) {
+                keepUp();
+                return;
+            }
+            loadConnection(ViciProfile::connectionMessage(*m_profile, caCertificates),
+                           [keepUp](const std::optional<QString> &error) {
+                               if (error) {
+                                   log(QStringLiteral("error loading VPN manager preferences - ") + *error);
+                               }
+                               keepUp();
+                           });
+        });
     });
 }
 

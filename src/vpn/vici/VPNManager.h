@@ -108,7 +108,8 @@ private:
 
     VPNConnection m_connection;
     std::optional<VPNProfile> m_profile;
-    // What this client last loaded into the daemon as the connection, while the daemon stays up.
+    // What this client last loaded (or is loading) into the daemon as the connection, while the daemon
+    // stays up.
     std::optional<ViciMessage> m_loadedConnection;
     bool m_loaded = false;
     bool m_wantUp = false;

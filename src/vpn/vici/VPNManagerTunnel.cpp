@@ -1,5 +1,7 @@
 #include "vpn/vici/VPNManagerTunnel.h"
 
+#include "vpn/vici/TrustedCertificates.h"
+
 VPNManagerTunnel::VPNManagerTunnel() = default;
 
 VPNManagerTunnel::~VPNManagerTunnel() = default;
@@ -23,4 +25,9 @@ void VPNManagerTunnel::connect(const VPNSettings &settings, Completion completio
 void VPNManagerTunnel::disconnect()
 {
     m_manager.disconnect();
+}
+
+void VPNManagerTunnel::prepareToConnect()
+{
+    TrustedCertificates::prepare();
 }

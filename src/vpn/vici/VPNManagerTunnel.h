@@ -15,6 +15,7 @@ public:
     std::optional<VPNConnectionStatus> connectionStatus() const override;
     void connect(const VPNSettings &settings, Completion completion) override;
     void disconnect() override;
+    void prepareToConnect() override;
 
 private:
     VPNManager m_manager;
