@@ -6,8 +6,10 @@
 #include "WindowController/MainWindowController.h"
 #include "app/CrashHandler.h"
 #include "app/GlobalVPNService.h"
+#include "app/HeapTuning.h"
 #include "app/LauncherSignal.h"
 #include "app/StartupProbe.h"
+#include "base/NotificationCenter.h"
 #include "diagnostics/LogService.h"
 #include "diagnostics/NetworkStatusManager.h"
 #include "resources/Localization.h"
@@ -50,6 +52,17 @@ void AppDelegate::applicationDidFinishLaunching()
     createWindowController();
     StartupProbe::markStep("window");
     postKillLauncherApp();
+    releaseFreedMemoryAfterPingRuns();
+}
+
+// A ping run ends the burst of work that follows a login or a new server list; it is posted from
+// the pinging thread, and the memory is handed back once the interface has taken the results.
+void AppDelegate::releaseFreedMemoryAfterPingRuns()
+{
+    NotificationCenter::observe(&NotificationCenter::newPings, this, [this] {
+        QMetaObject::invokeMethod(
+            this, [] { HeapTuning::releaseFreedMemory(); }, Qt::QueuedConnection);
+    });
 }
 
 void AppDelegate::applicationWillTerminate()

@@ -47,6 +47,7 @@ private:
     void installQuitShortcut();
     void setLightAppearance();
     void activateApplication();
+    void releaseFreedMemoryAfterPingRuns();
 
     std::unique_ptr<MainWindowController> m_windowController;
 };

@@ -2,6 +2,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/GlobalVPNService.h"
+#include "app/HeapTuning.h"
 #include "app/SingleInstance.h"
 #include "app/StartupProbe.h"
 #include "app/TerminationSignalHandler.h"
@@ -15,6 +16,7 @@
 
 int runApplication(int &argc, char **argv, const std::function<void(AppDelegate &)> &afterLaunching)
 {
+    HeapTuning::configure();
     StartupProbe::markStep("main");
     QApplication application(argc, argv);
     StartupProbe::markStep("application");
