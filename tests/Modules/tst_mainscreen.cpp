@@ -19,6 +19,7 @@
 #include "base/NotificationNames.h"
 #include "resources/Localization.h"
 #include "storage/UserDataManager.h"
+#include "storage/UserPreferences.h"
 #include "vpn/VPNHelper.h"
 
 #include <QAbstractAnimation>
@@ -30,6 +31,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -60,6 +62,35 @@ QJsonObject locationFault(const QString &ip, const QString &city, const QString 
             {u"count"_s, count},
             {u"content_type"_s, u"application/json"_s},
             {u"body"_s, QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact))}};
+}
+
+const QString serversPath = u"/api/v2/servers/list/"_s;
+
+QJsonObject server(const QJsonValue &id, const QString &ip, const QString &city, const QJsonArray &ways)
+{
+    return {{u"id"_s, id},     {u"name"_s, city},  {u"ip"_s, ip},     {u"country_code"_s, u"DE"_s},
+            {u"city"_s, city}, {u"icon"_s, u""_s}, {u"ways"_s, ways}, {u"is_default"_s, false}};
+}
+
+// The service's server list with these entries, whatever the sandbox holds.
+QJsonObject serverListFault(const QJsonArray &items)
+{
+    const QJsonObject body{{u"code"_s, 200},
+                           {u"message"_s, u"OK"_s},
+                           {u"errors"_s, QJsonArray()},
+                           {u"data"_s, QJsonObject{{u"items"_s, items}}}};
+    return {{u"path"_s, serversPath},
+            {u"status"_s, 200},
+            {u"content_type"_s, u"application/json"_s},
+            {u"body"_s, QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact))}};
+}
+
+QMessageBox *visibleAlert(const QWidget &window)
+{
+    for (QMessageBox *alert : window.findChildren<QMessageBox *>())
+        if (alert->isVisible())
+            return alert;
+    return nullptr;
 }
 
 QString hudMessage()
@@ -149,6 +180,10 @@ private Q_SLOTS:
     void connectButtonTellsAssistiveToolsTheTunnel();
     void pingsDuringLogoutNeverReachAGoneScreen();
     void connectButtonTogglesTheOrchestrator();
+    void serverListKeepsWhatItCanUse_data();
+    void serverListKeepsWhatItCanUse();
+    void serverListFailureIsShownAndRetried();
+    void connectRefusalShowsTheServiceReason();
     void logout_data();
     void logout();
     void cancelledLogoutKeepsTheSession();
@@ -552,6 +587,84 @@ void TestMainScreen::connectButtonTogglesTheOrchestrator()
     // The orchestrator fetched the selected server's credentials from the backend and connected.
     QTRY_COMPARE(m_tunnel->connects, 1);
     QCOMPARE(m_backend.requests(u"/api/v2/keys/own/ULVEX-DEMO-2026/connect/ipsec_eap/"_s).size(), 1);
+}
+
+void TestMainScreen::serverListKeepsWhatItCanUse_data()
+{
+    QTest::addColumn<QJsonArray>("items");
+    QTest::addColumn<QStringList>("kept"); // cities, in the service's order
+
+    const QJsonArray ours{u"ipsec_eap"_s};
+    QTest::newRow("unknown ways and a bad entry")
+        << QJsonArray{server(1, u"127.0.0.1"_s, u"Berlin"_s, ours),
+                      server(2, u"127.0.0.1"_s, u"Hamburg"_s, QJsonArray{u"wireguard"_s}),
+                      server(3, u"127.0.0.1"_s, u"Munich"_s, QJsonArray{u"wireguard"_s, u"ipsec_eap"_s}),
+                      server(u"four"_s, u"127.0.0.1"_s, u"Cologne"_s, ours)}
+        << QStringList{u"Berlin"_s, u"Munich"_s};
+    QTest::newRow("IPv6 addresses") << QJsonArray{server(1, u"::1"_s, u"Loopback"_s, ours),
+                                                  server(2, u"2001:db8::7"_s, u"Doc"_s, ours)}
+                                    << QStringList{u"Loopback"_s, u"Doc"_s};
+    QJsonArray many;
+    QStringList manyCities;
+    for (int id = 1; id <= 10'000; ++id) {
+        many.append(server(id, u"127.0.0.1"_s, u"City %1"_s.arg(id), ours));
+        manyCities.append(u"City %1"_s.arg(id));
+    }
+    QTest::newRow("10,000 servers") << many << manyCities;
+}
+
+void TestMainScreen::serverListKeepsWhatItCanUse()
+{
+    QFETCH(QJsonArray, items);
+    QFETCH(QStringList, kept);
+    UserPreferences().setAllSavedServers(std::nullopt);
+    QVERIFY(m_backend.addFault(serverListFault(items)));
+    QVERIFY(open());
+
+    QTRY_COMPARE_WITH_TIMEOUT(GlobalVPNService::shared().servers().size(), kept.size(), 10'000);
+    QStringList cities;
+    for (const ServerModel &entry : GlobalVPNService::shared().servers())
+        cities.append(entry.city);
+    cities.sort();
+    kept.sort();
+    QCOMPARE(cities, kept);
+    QTRY_VERIFY(view()->selectLocationButton()->serverModel().has_value());
+    QVERIFY(kept.contains(view()->selectLocationButton()->serverModel()->city));
+    QVERIFY(!visibleAlert(m_window->window));
+}
+
+// A fresh install whose first fetch fails says so, and fetches again by itself.
+void TestMainScreen::serverListFailureIsShownAndRetried()
+{
+    UserPreferences().setAllSavedServers(std::nullopt);
+    QVERIFY(m_backend.addFault(QJsonObject{{u"path"_s, serversPath}, {u"status"_s, 404}, {u"count"_s, 1}}));
+    QVERIFY(open());
+
+    QTRY_COMPARE(hudMessage(), localized(u"alert_server_list_unavailable"_s));
+    QTRY_VERIFY_WITH_TIMEOUT(view()->selectLocationButton()->serverModel().has_value(), 10'000);
+    QCOMPARE(m_backend.requests(serversPath).size(), 2);
+}
+
+void TestMainScreen::connectRefusalShowsTheServiceReason()
+{
+    const QString connectPath = u"/api/v2/keys/own/ULVEX-DEMO-2026/connect/ipsec_eap/"_s;
+    QVERIFY(m_backend.addFault(QJsonObject{
+        {u"path"_s, connectPath},
+        {u"status"_s, 403},
+        {u"content_type"_s, u"application/json"_s},
+        {u"body"_s,
+         uR"({"code":403,"message":"Forbidden","errors":[{"message":"Key expired","reason":"key_expired"}],"data":null})"_s}}));
+    AlertHelper::shared(); // registered at start by the application
+    QVERIFY(open());
+    QTRY_VERIFY(view()->selectLocationButton()->serverModel().has_value());
+
+    view()->connectButton()->click();
+
+    QTRY_VERIFY(visibleAlert(m_window->window));
+    QCOMPARE(visibleAlert(m_window->window)->text(), u"Key expired"_s);
+    QCOMPARE(m_tunnel->connects, 0);
+    visibleAlert(m_window->window)->buttons().constFirst()->click();
+    settle(VPNManagerStatus::disconnected);
 }
 
 void TestMainScreen::logout_data()
