@@ -44,7 +44,6 @@ protected:
 
 private:
     QRectF pictureRect(QSizeF pictureSize) const;
-    // Turns the painter about the view's centre by the rotation.
     void turn(QPainter &painter) const;
     void paintRendered(QPainter &painter, const QRect &area);
     void paintTurned(QPainter &painter, const QRect &area);
