@@ -5,6 +5,27 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
+#include <algorithm>
+
+namespace {
+
+// Qt's raster engine hands every blit of 96 lines or more to its thread pool and waits for it.
+// Under the turning spinner, 30 times a second, that woke the pool's threads a dozen times a frame,
+// which cost more than the drawing itself. Bands of fewer lines are drawn on the spot.
+constexpr int bandLines = 64;
+
+// The area cut into bands of at most `bandLines` lines of the screen.
+QList<QRect> bands(const QRect &area, qreal ratio)
+{
+    const int step = std::max(1, static_cast<int>(bandLines / ratio));
+    QList<QRect> result;
+    for (int top = area.top(); top <= area.bottom(); top += step)
+        result.append(QRect(area.left(), top, area.width(), std::min(step, area.bottom() + 1 - top)));
+    return result;
+}
+
+} // namespace
+
 ImageView::ImageView(QWidget *parent)
     : QWidget(parent)
 {
@@ -24,6 +45,7 @@ void ImageView::setImageName(const QString &name)
     m_imageName = name;
     m_pixmap = {};
     m_rendered = {};
+    m_turned = {};
     m_renderer.reset();
     if (NamedImages::exists(name))
         m_renderer = std::make_unique<QSvgRenderer>(NamedImages::path(name));
@@ -36,6 +58,7 @@ void ImageView::setPixmap(const QPixmap &pixmap)
     m_imageName.clear();
     m_renderer.reset();
     m_rendered = {};
+    m_turned = {};
     m_pixmap = pixmap;
     updateGeometry();
     update();
@@ -49,6 +72,9 @@ bool ImageView::hasImage() const
 void ImageView::setRotation(qreal degrees)
 {
     m_rotation = degrees;
+    // Kept only while it turns.
+    if (qFuzzyIsNull(degrees))
+        m_turned = {};
     update();
 }
 
@@ -78,43 +104,77 @@ void ImageView::paintEvent(QPaintEvent *event)
         painter.translate(width(), 0);
         painter.scale(-1, 1);
     }
-    // A turned picture is drawn as a vector: a turned bitmap would come out blurred.
-    if (!qFuzzyIsNull(m_rotation)) {
-        const QPointF centre = QRectF(rect()).center();
-        painter.translate(centre);
-        painter.rotate(m_rotation);
-        painter.translate(-centre);
-        if (m_renderer && m_renderer->isValid()) {
-            m_renderer->render(&painter, pictureRect(m_renderer->defaultSize()));
-            return;
-        }
-    }
     if (m_renderer && m_renderer->isValid()) {
-        // Only the part asked for: under the turning spinner that is a small part of the glow.
         QRect area = event->rect();
         if (mirrored)
             area.moveLeft(width() - area.left() - area.width());
-        const QPixmap &image = renderedImage();
-        const qreal ratio = image.devicePixelRatio();
-        painter.drawPixmap(QRectF(area), image,
-                           QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio));
+        if (qFuzzyIsNull(m_rotation))
+            paintRendered(painter, area);
+        else
+            paintTurned(painter, area);
     } else {
+        turn(painter);
         painter.drawPixmap(pictureRect(QSizeF(m_pixmap.size()) / m_pixmap.devicePixelRatio()), m_pixmap,
                            QRectF(m_pixmap.rect()));
     }
 }
 
+void ImageView::turn(QPainter &painter) const
+{
+    const QPointF centre = QRectF(rect()).center();
+    painter.translate(centre);
+    painter.rotate(m_rotation);
+    painter.translate(-centre);
+}
+
+// Only the part asked for: under the turning spinner that is a small part of the glow.
+void ImageView::paintRendered(QPainter &painter, const QRect &area)
+{
+    const QPixmap &image = renderedImage();
+    const qreal ratio = image.devicePixelRatio();
+    for (const QRect &band : bands(area, ratio))
+        painter.drawPixmap(QRectF(band), image,
+                           QRectF(QPointF(band.topLeft()) * ratio, QSizeF(band.size()) * ratio));
+}
+
+// A bitmap turned band by band instead of the vector drawn turned: the vector cost the most of each
+// frame, and its smoothed strokes come as several runs a line, which the raster engine handed to
+// its thread pool as well. The bitmap has twice the screen's density, so that the turned strokes
+// come out as sharp as the vector's. Its own edges are transparent: they need no smoothing, which
+// would only add runs.
+void ImageView::paintTurned(QPainter &painter, const QRect &area)
+{
+    const QPixmap &image = turnedImage();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    for (const QRect &band : bands(area, devicePixelRatioF())) {
+        painter.save();
+        painter.setClipRect(band);
+        turn(painter);
+        painter.drawPixmap(QRectF(rect()), image, QRectF(image.rect()));
+        painter.restore();
+    }
+}
+
 const QPixmap &ImageView::renderedImage()
 {
-    const qreal ratio = devicePixelRatioF();
+    return drawnImage(m_rendered, devicePixelRatioF());
+}
+
+const QPixmap &ImageView::turnedImage()
+{
+    return drawnImage(m_turned, 2 * devicePixelRatioF());
+}
+
+const QPixmap &ImageView::drawnImage(QPixmap &image, qreal ratio)
+{
     const QSize pixels = (QSizeF(size()) * ratio).toSize();
-    if (m_rendered.size() == pixels && qFuzzyCompare(m_rendered.devicePixelRatio(), ratio))
-        return m_rendered;
-    m_rendered = QPixmap(pixels);
-    m_rendered.setDevicePixelRatio(ratio);
-    m_rendered.fill(Qt::transparent);
-    QPainter painter(&m_rendered);
+    if (image.size() == pixels && qFuzzyCompare(image.devicePixelRatio(), ratio))
+        return image;
+    image = QPixmap(pixels);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     m_renderer->render(&painter, pictureRect(m_renderer->defaultSize()));
-    return m_rendered;
+    return image;
 }

@@ -4,13 +4,14 @@
 #include <QString>
 #include <QWidget>
 
+class QPainter;
 class QSvgRenderer;
 
 // Shows one picture scaled into its bounds, keeping the picture's aspect ratio: either one of the
 // program's named images, drawn as a vector for the screen's density, or a bitmap (a downloaded
-// flag). It can be turned about its centre (the spinner). A named image at rest is drawn once per
-// size and density and kept as a bitmap, so repainting it (under the turning spinner, many times a
-// second) copies pixels instead of drawing the vector again. It takes no input.
+// flag). It can be turned about its centre (the spinner). A named image is drawn once per size and
+// density and kept as a bitmap, so repainting it (under the turning spinner, many times a second)
+// copies or turns pixels instead of drawing the vector again. It takes no input.
 class ImageView final : public QWidget
 {
     Q_OBJECT
@@ -43,13 +44,19 @@ protected:
 
 private:
     QRectF pictureRect(QSizeF pictureSize) const;
-    // The named image drawn over the whole view at the screen's density, drawn again when either
-    // has changed.
+    void turn(QPainter &painter) const;
+    void paintRendered(QPainter &painter, const QRect &area);
+    void paintTurned(QPainter &painter, const QRect &area);
+    // The named image drawn over the whole view at the screen's density (turned: at twice that),
+    // drawn again when either has changed.
     const QPixmap &renderedImage();
+    const QPixmap &turnedImage();
+    const QPixmap &drawnImage(QPixmap &image, qreal ratio);
 
     QString m_imageName;
     std::unique_ptr<QSvgRenderer> m_renderer;
     QPixmap m_pixmap;
     QPixmap m_rendered;
+    QPixmap m_turned;
     qreal m_rotation = 0;
 };

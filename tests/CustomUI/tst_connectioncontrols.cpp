@@ -8,11 +8,14 @@
 #include "CustomUI/SignalView.h"
 #include "resources/Localization.h"
 #include "resources/NamedColors.h"
+#include "resources/NamedImages.h"
 
 #include <QAccessible>
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QSvgRenderer>
 #include <QtTest>
 
 #include <algorithm>
@@ -65,6 +68,20 @@ QColor flagColour(const SelectLocationButton &button)
     return button.countryImageView()->pixmap().toImage().pixelColor(5, 5);
 }
 
+// The largest difference of one colour channel between two pictures of the same size.
+int largestDifference(const QImage &a, const QImage &b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                std::abs(qBlue(p) - qBlue(q))});
+        }
+    return largest;
+}
+
 QString statusText(const char *statusKey)
 {
     return localized(QStringLiteral("Connect-Connection")) + QLatin1Char(' ') +
@@ -79,6 +96,8 @@ class TestConnectionControls final : public QObject
 
 private Q_SLOTS:
     void spinnerOnTwiceIsOneRotation();
+    void imageViewDrawsItsPicture_data();
+    void imageViewDrawsItsPicture();
     void connectButtonClicksOnlyOnItsCircle();
     void connectButtonKeyboardAndAccessibility();
 
@@ -131,6 +150,55 @@ void TestConnectionControls::spinnerOnTwiceIsOneRotation()
 
     button.setSpinnerRunning(true);
     QCOMPARE(activeTimers(), 1);
+}
+
+// Whatever way the view takes to draw it (a kept bitmap, in bands, turned), the picture comes out as
+// the vector drawn straight onto the screen would: the glow whole, the spinner at any angle.
+void TestConnectionControls::imageViewDrawsItsPicture_data()
+{
+    QTest::addColumn<QString>("imageName");
+    QTest::addColumn<qreal>("rotation");
+    // Kept as a bitmap, the picture is blended twice and may differ by a rounding; a turned bitmap
+    // is smoothed a little differently than the turned vector at the strokes' edges. A picture out
+    // of place, cut short or turned wrong differs by far more.
+    QTest::addColumn<int>("tolerance");
+    QTest::newRow("glow, taller than a band") << QStringLiteral("connect_bg_image") << 0.0 << 2;
+    QTest::newRow("spinner at rest") << QStringLiteral("spiner") << 0.0 << 2;
+    QTest::newRow("spinner turned a little") << QStringLiteral("spiner") << 37.0 << 64;
+    QTest::newRow("spinner turned past half") << QStringLiteral("spiner") << 211.5 << 64;
+}
+
+void TestConnectionControls::imageViewDrawsItsPicture()
+{
+    QFETCH(QString, imageName);
+    QFETCH(qreal, rotation);
+    QFETCH(int, tolerance);
+    const QColor background = NamedColors::color(u"BackgroundWhite");
+    QWidget stage;
+    QPalette palette = stage.palette();
+    palette.setColor(QPalette::Window, background);
+    stage.setPalette(palette);
+    stage.setAutoFillBackground(true);
+    auto *view = new ImageView(imageName, &stage);
+    view->resize(view->sizeHint());
+    stage.resize(view->size());
+    view->setRotation(rotation);
+
+    const QImage drawn = stage.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage expected(drawn.size(), drawn.format());
+    expected.setDevicePixelRatio(drawn.devicePixelRatio());
+    expected.fill(background);
+    {
+        QPainter painter(&expected);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        const QPointF centre = QRectF(view->rect()).center();
+        painter.translate(centre);
+        painter.rotate(rotation);
+        painter.translate(-centre);
+        QSvgRenderer(NamedImages::path(imageName)).render(&painter, QRectF(view->rect()));
+    }
+    QVERIFY2(largestDifference(drawn, expected) <= tolerance,
+             qPrintable(QStringLiteral("differs by %1").arg(largestDifference(drawn, expected))));
 }
 
 void TestConnectionControls::connectButtonClicksOnlyOnItsCircle()
