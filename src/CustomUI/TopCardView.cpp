@@ -1,8 +1,8 @@
 #include "CustomUI/TopCardView.h"
 
+#include "CustomUI/CachedDropShadowEffect.h"
 #include "resources/NamedColors.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -31,7 +31,7 @@ TopCardView::TopCardView(Shadow shadow, QWidget *parent)
         setAttribute(Qt::WA_TransparentForMouseEvents);
         return;
     }
-    auto *effect = new QGraphicsDropShadowEffect(this);
+    auto *effect = new CachedDropShadowEffect(this);
     effect->setColor(NamedColors::color(u"Shadow"));
     effect->setOffset(0, shadowOffset);
     effect->setBlurRadius(shadowBlurRadius);

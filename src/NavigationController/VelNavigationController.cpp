@@ -1,5 +1,6 @@
 #include "VelNavigationController.h"
 
+#include "CustomUI/CachedDropShadowEffect.h"
 #include "CustomUI/VelProgressHUD.h"
 #include "NavigationController/VelViewController.h"
 #include "base/NotificationCenter.h"
@@ -8,7 +9,6 @@
 #include "resources/NamedColors.h"
 #include "storage/UserDataManager.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QPalette>
 #include <QPropertyAnimation>
 
@@ -153,7 +153,7 @@ void VelNavigationController::resizeEvent(QResizeEvent *event)
 
 QPropertyAnimation *VelNavigationController::slide(VelViewController *screen, int fromX, int toX)
 {
-    auto *shadow = new QGraphicsDropShadowEffect(screen);
+    auto *shadow = new CachedDropShadowEffect(screen);
     shadow->setColor(NamedColors::color(u"Shadow"));
     shadow->setBlurRadius(shadowBlurRadius);
     // The shadow falls on the edge that leads into the screen below.

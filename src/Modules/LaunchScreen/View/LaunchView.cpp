@@ -1,5 +1,6 @@
 #include "LaunchView.h"
 
+#include "CustomUI/CachedDropShadowEffect.h"
 #include "CustomUI/ImageView.h"
 #include "Modules/LaunchScreen/View/AttributedLabel.h"
 #include "resources/FontBook.h"
@@ -7,7 +8,6 @@
 #include "resources/NamedColors.h"
 
 #include <QFontMetricsF>
-#include <QGraphicsDropShadowEffect>
 #include <QLabel>
 
 #include <cmath>
@@ -45,7 +45,7 @@ LaunchView::LaunchView(QWidget *parent)
     setAutoFillBackground(true);
 
     // The logo floats on a soft glow of the accent, 10 below it.
-    auto *glow = new QGraphicsDropShadowEffect(m_logoImageView);
+    auto *glow = new CachedDropShadowEffect(m_logoImageView);
     glow->setColor(withAlpha(NamedColors::color(u"BackgroundBlue"), 0.35));
     glow->setOffset(0, 10);
     glow->setBlurRadius(10);

@@ -1,5 +1,6 @@
 #include "LoginView.h"
 
+#include "CustomUI/CachedDropShadowEffect.h"
 #include "CustomUI/EditableTextField.h"
 #include "CustomUI/FillView.h"
 #include "CustomUI/ImageView.h"
@@ -11,7 +12,6 @@
 #include "resources/Localization.h"
 #include "resources/NamedColors.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -55,7 +55,7 @@ VelRadioButton *makeOption(const QString &titleKey, const QString &hintKey, bool
 
 void addShadow(QWidget *widget, const QColor &color, QPointF offset, qreal blurRadius)
 {
-    auto *shadow = new QGraphicsDropShadowEffect(widget);
+    auto *shadow = new CachedDropShadowEffect(widget);
     shadow->setColor(color);
     shadow->setOffset(offset);
     shadow->setBlurRadius(blurRadius);

@@ -1,5 +1,6 @@
 #include "MainView.h"
 
+#include "CustomUI/CachedDropShadowEffect.h"
 #include "CustomUI/ConnectButton.h"
 #include "CustomUI/ConnectionProgressView.h"
 #include "CustomUI/DirectionalGeometry.h"
@@ -15,7 +16,6 @@
 #include "resources/Localization.h"
 #include "resources/NamedColors.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QLabel>
 #include <QPainter>
 
@@ -108,7 +108,7 @@ MainView::MainView(QWidget *parent)
 {
     QColor logoShadow = NamedColors::color(NamedColors::accentName);
     logoShadow.setAlphaF(0.35);
-    auto *shadow = new QGraphicsDropShadowEffect(m_logoImageView);
+    auto *shadow = new CachedDropShadowEffect(m_logoImageView);
     shadow->setColor(logoShadow);
     shadow->setOffset(0, 5);
     shadow->setBlurRadius(5);
