@@ -20,6 +20,7 @@ bool NotificationCenter::post(const QString &name)
         {NotificationName::newLog, &NotificationCenter::newLog},
         {NotificationName::newPings, &NotificationCenter::newPings},
         {NotificationName::unauthorized, &NotificationCenter::unauthorized},
+        {NotificationName::blockTrafficWhenOff, &NotificationCenter::blockTrafficWhenOff},
     };
     for (const auto &[routeName, emitter] : routes) {
         if (name == routeName) {

@@ -34,6 +34,7 @@ Q_SIGNALS:
     void newLog();
     void newPings();
     void unauthorized();
+    void blockTrafficWhenOff();
 
 private:
     NotificationCenter() = default;

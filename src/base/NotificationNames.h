@@ -13,5 +13,7 @@ inline constexpr QLatin1StringView didLogout{"didLogout"};
 inline constexpr QLatin1StringView newLog{"NewLog"};
 inline constexpr QLatin1StringView newPings{"NewPings"};
 inline constexpr QLatin1StringView unauthorized{"Unauthorized"};
+// The user changed whether traffic is blocked while the VPN is off.
+inline constexpr QLatin1StringView blockTrafficWhenOff{"BlockTrafficWhenOff"};
 
 } // namespace NotificationName

@@ -49,6 +49,18 @@ void UserPreferences::setConnectedServer(const std::optional<ServerModel> &serve
           QStringLiteral("Error while saving connected server to local cache"));
 }
 
+bool UserPreferences::blockTrafficWhenOff() const
+{
+    return storedValue(blockTrafficWhenOffKey) == QByteArrayLiteral("true");
+}
+
+void UserPreferences::setBlockTrafficWhenOff(bool block)
+{
+    store(blockTrafficWhenOffKey, block ? QByteArrayLiteral("true") : QByteArrayLiteral("false"),
+          QStringLiteral("Block traffic when the VPN is off saved to local cache"),
+          QStringLiteral("Error while saving block traffic when the VPN is off to local cache"));
+}
+
 std::optional<ServerModel> UserPreferences::randomServer() const
 {
     const auto servers = allSavedServers();

@@ -23,6 +23,7 @@ public:
     static inline const QString allSavedServersKey = QStringLiteral("allSavedServers");
     static inline const QString selectedServerKey = QStringLiteral("selectedServer");
     static inline const QString connectedServerKey = QStringLiteral("connectedServer");
+    static inline const QString blockTrafficWhenOffKey = QStringLiteral("blockTrafficWhenOff");
 
     // On the given settings file; empty: the application's settings.
     explicit UserPreferences(QString settingsFile = QString());
@@ -38,6 +39,11 @@ public:
 
     // Written after each connection attempt; nothing reads it back.
     void setConnectedServer(const std::optional<ServerModel> &server);
+
+    // Whether traffic outside the tunnel stays blocked while the VPN is off (the user's kill
+    // switch); off unless the user turned it on.
+    bool blockTrafficWhenOff() const;
+    void setBlockTrafficWhenOff(bool block);
 
     // A uniformly chosen server of the saved list, chosen anew on each call; absent when the list is
     // absent or empty.

@@ -61,6 +61,14 @@ void ChosenTunnelManager::prepareToConnect()
     m_prepareWanted = !m_decision;
 }
 
+void ChosenTunnelManager::setBlockTrafficWhenOff(bool block)
+{
+    m_blockTrafficWhenOff = block;
+    if (m_backend) {
+        m_backend->setBlockTrafficWhenOff(block);
+    }
+}
+
 void ChosenTunnelManager::onDecided(const TunnelBackendChoice::Decision &decision)
 {
     if (m_decision) {
@@ -73,6 +81,7 @@ void ChosenTunnelManager::onDecided(const TunnelBackendChoice::Decision &decisio
         if (std::exchange(m_prepareWanted, false)) {
             m_backend->prepareToConnect();
         }
+        m_backend->setBlockTrafficWhenOff(m_blockTrafficWhenOff);
     }
     if (auto pending = std::exchange(m_pendingConnect, std::nullopt)) {
         connect(pending->first, std::move(pending->second));

@@ -27,6 +27,8 @@ public:
     void connect(const VPNSettings &settings, Completion completion) override;
     void disconnect() override;
     void prepareToConnect() override;
+    // Remembered, and handed to the backend once it is chosen.
+    void setBlockTrafficWhenOff(bool block) override;
 
     // The chosen backend's tunnel manager; none before the choice or without a backend.
     TunnelManager *backend() const { return m_backend.get(); }
@@ -41,4 +43,5 @@ private:
     std::unique_ptr<TunnelManager> m_backend;
     std::optional<std::pair<VPNSettings, Completion>> m_pendingConnect;
     bool m_prepareWanted = false;
+    bool m_blockTrafficWhenOff = false;
 };

@@ -37,6 +37,10 @@ public:
     // connect is likely (the server list is in). Backends without such work keep this default.
     virtual void prepareToConnect() {}
 
+    // While the tunnel is wanted, nothing leaves outside it. With this on, traffic outside the
+    // tunnel stays blocked also while it is not wanted: after a disconnect and before a connect.
+    virtual void setBlockTrafficWhenOff(bool block) = 0;
+
 protected:
     TunnelManager() = default;
     Q_DISABLE_COPY_MOVE(TunnelManager)

@@ -56,6 +56,9 @@ VPNHelper::VPNHelper(std::shared_ptr<UserPreferences> storage, VPNHelperDelegate
     m_delegate.reset(delegate);
     m_vpnManager = tunnelManager ? std::move(tunnelManager) : std::make_unique<ChosenTunnelManager>();
     m_vpnManager->setDelegate(this);
+    applyBlockTrafficWhenOff();
+    NotificationCenter::observe(&NotificationCenter::blockTrafficWhenOff, this,
+                                &VPNHelper::applyBlockTrafficWhenOff);
     m_serversHelper = makeServersHelper();
     m_serversHelper->setStorage(m_storage);
     m_serversHelper->setDelegate(this);
@@ -63,6 +66,13 @@ VPNHelper::VPNHelper(std::shared_ptr<UserPreferences> storage, VPNHelperDelegate
 }
 
 VPNHelper::~VPNHelper() = default;
+
+void VPNHelper::applyBlockTrafficWhenOff()
+{
+    if (m_storage && m_vpnManager) {
+        m_vpnManager->setBlockTrafficWhenOff(m_storage->blockTrafficWhenOff());
+    }
+}
 
 QString VPNHelper::statusName(VPNManagerStatus status)
 {

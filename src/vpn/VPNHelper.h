@@ -67,6 +67,8 @@ public:
     static QString statusName(VPNManagerStatus status);
 
 private:
+    // Hands the user's "block traffic when the VPN is off" to the tunnel manager.
+    void applyBlockTrafficWhenOff();
     void recordStatus(VPNManagerStatus status);
     void settleAttempt(VPNManagerStatus status);
     void noteRouteChange(VPNManagerStatus status);

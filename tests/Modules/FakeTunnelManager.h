@@ -15,6 +15,7 @@ public:
         std::optional<VPNConnectionStatus> status = VPNConnectionStatus::disconnected;
         int connects = 0;
         int disconnects = 0;
+        bool blockTrafficWhenOff = false;
     };
 
     explicit FakeTunnelManager(std::shared_ptr<Record> record)
@@ -25,6 +26,7 @@ public:
     std::optional<VPNConnectionStatus> connectionStatus() const override { return m_record->status; }
     void connect(const VPNSettings &, Completion) override { ++m_record->connects; }
     void disconnect() override { ++m_record->disconnects; }
+    void setBlockTrafficWhenOff(bool block) override { m_record->blockTrafficWhenOff = block; }
 
 private:
     std::shared_ptr<Record> m_record;

@@ -5,12 +5,16 @@
 #include "Modules/LogsScreen/LogsViewController.h"
 #include "Modules/SettingsScreen/SettingsViewController.h"
 #include "Modules/SettingsScreen/View/Cell/SettingConnectionTypeCell.h"
+#include "Modules/SettingsScreen/View/Cell/SettingToggleCell.h"
 #include "Modules/SettingsScreen/View/Cell/SettingsTableViewCell.h"
 #include "Modules/SettingsScreen/View/SettingsView.h"
 #include "NavigationController/VelNavigationController.h"
 #include "ScreenFixtures.h"
+#include "base/NotificationCenter.h"
 #include "resources/Localization.h"
+#include "storage/UserPreferences.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -30,8 +34,9 @@ private Q_SLOTS:
     void init();
     void cleanup();
 
-    void twoRowsConnectionTypeFirst();
+    void threeRowsConnectionTypeFirst();
     void connectionTypeRowClickDoesNothing();
+    void blockTrafficRowTogglesTheStoredChoice();
     void connectionLogRowOpensTheLogOnceAndAcceptsClicksAfterThePush();
     void connectionLogRowWithoutNavigationPushesNothing();
     void backButtonPops();
@@ -57,6 +62,7 @@ void TestSettingsScreen::init()
 
 void TestSettingsScreen::cleanup()
 {
+    UserPreferences().setBlockTrafficWhenOff(false);
     m_window.reset();
     m_screen = nullptr;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -81,13 +87,14 @@ void TestSettingsScreen::clickRow(int row)
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, rowRect.center());
 }
 
-void TestSettingsScreen::twoRowsConnectionTypeFirst()
+void TestSettingsScreen::threeRowsConnectionTypeFirst()
 {
     QVERIFY(openScreen());
     ClickableTableView *table = m_screen->mainView()->tableView();
-    QCOMPARE(table->model()->rowCount(), 2);
+    QCOMPARE(table->model()->rowCount(), 3);
     QCOMPARE(m_screen->model(),
-             (QList<SettingsModel>{SettingsModel::connectionType, SettingsModel::connectionLog}));
+             (QList<SettingsModel>{SettingsModel::connectionType, SettingsModel::blockTrafficWhenOff,
+                                   SettingsModel::connectionLog}));
 
     auto *typeRow =
         qobject_cast<SettingConnectionTypeCell *>(table->indexWidget(table->model()->index(0, 0)));
@@ -96,7 +103,13 @@ void TestSettingsScreen::twoRowsConnectionTypeFirst()
     // The protocol's name, whatever the language or the server's connection ways.
     QCOMPARE(typeRow->connectionTypeLabel()->text(), QStringLiteral("IPsec"));
 
-    auto *logRow = qobject_cast<SettingsTableViewCell *>(table->indexWidget(table->model()->index(1, 0)));
+    auto *blockRow = qobject_cast<SettingToggleCell *>(table->indexWidget(table->model()->index(1, 0)));
+    QVERIFY(blockRow);
+    QCOMPARE(blockRow->titleLabel()->text(), localized(QStringLiteral("text_block_traffic_when_off")));
+    QVERIFY(blockRow->toggle()->geometry().right() < blockRow->width());
+    QVERIFY(blockRow->titleLabel()->geometry().right() < blockRow->toggle()->geometry().left());
+
+    auto *logRow = qobject_cast<SettingsTableViewCell *>(table->indexWidget(table->model()->index(2, 0)));
     QVERIFY(logRow);
     QCOMPARE(logRow->titleLabel()->text(), localized(QStringLiteral("text_coonnection_log")));
     QVERIFY(logRow->subtitleLabel()->text().isEmpty());
@@ -115,14 +128,35 @@ void TestSettingsScreen::connectionTypeRowClickDoesNothing()
     QVERIFY(m_screen->mainView()->tableView()->isEnabled());
 }
 
+// Off unless the user turns it on; a click anywhere on the row turns it on and off, stored and told
+// at once.
+void TestSettingsScreen::blockTrafficRowTogglesTheStoredChoice()
+{
+    QVERIFY(openScreen());
+    ClickableTableView *table = m_screen->mainView()->tableView();
+    auto *row = qobject_cast<SettingToggleCell *>(table->indexWidget(table->model()->index(1, 0)));
+    QVERIFY(row);
+    QVERIFY(!row->toggle()->isChecked());
+    QSignalSpy told(&NotificationCenter::instance(), &NotificationCenter::blockTrafficWhenOff);
+    clickRow(1);
+    QVERIFY(row->toggle()->isChecked());
+    QVERIFY(UserPreferences().blockTrafficWhenOff());
+    QCOMPARE(told.size(), 1);
+    QTest::mouseClick(row->toggle(), Qt::LeftButton);
+    QVERIFY(!row->toggle()->isChecked());
+    QVERIFY(!UserPreferences().blockTrafficWhenOff());
+    QCOMPARE(told.size(), 2);
+    QCOMPARE(m_window->navigation()->stackViewControllers().size(), size_t(2));
+}
+
 void TestSettingsScreen::connectionLogRowOpensTheLogOnceAndAcceptsClicksAfterThePush()
 {
     QVERIFY(openScreen());
     ClickableTableView *table = m_screen->mainView()->tableView();
-    clickRow(1);
+    clickRow(2);
     QVERIFY(!table->isEnabled());
     // A second click while the logs screen slides in opens nothing more.
-    clickRow(1);
+    clickRow(2);
     m_clock->advance(VelNavigationController::duration - 10);
     QVERIFY(!table->isEnabled());
     m_clock->advance(11);
@@ -135,7 +169,7 @@ void TestSettingsScreen::connectionLogRowWithoutNavigationPushesNothing()
 {
     SettingsViewController screen;
     screen.resize(windowSize);
-    screen.didClickRow(screen.mainView()->tableView(), 1);
+    screen.didClickRow(screen.mainView()->tableView(), 2);
     QVERIFY(!screen.mainView()->tableView()->isEnabled());
     QVERIFY(!screen.findChild<LogsViewController *>());
 }

@@ -158,6 +158,11 @@ void HeldStatusTunnel::disconnect()
     ++m_record->disconnects;
 }
 
+void HeldStatusTunnel::setBlockTrafficWhenOff(bool block)
+{
+    m_record->blockTrafficWhenOff = block;
+}
+
 void CoordinatorFixture::startBackend()
 {
     using namespace std::chrono_literals;

@@ -83,6 +83,7 @@ struct TunnelRecord
     QList<VPNSettings> connects;
     QList<TunnelManager::Completion> completions;
     int disconnects = 0;
+    bool blockTrafficWhenOff = false;
     bool destroyed = false;
     VPNManagerDelegate *delegate = nullptr;
 };
@@ -99,6 +100,7 @@ public:
     std::optional<VPNConnectionStatus> connectionStatus() const override;
     void connect(const VPNSettings &settings, Completion completion) override;
     void disconnect() override;
+    void setBlockTrafficWhenOff(bool block) override;
 
 private:
     std::shared_ptr<TunnelRecord> m_record;

@@ -3,7 +3,10 @@
 #include "vpn/vici/ViciFrameReader.h"
 #include "vpn/vici/ViciProfile.h"
 
+#include <QHostAddress>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -62,6 +65,8 @@ class TestViciCodec final : public QObject
 private Q_SLOTS:
     void documentedExampleEncodesAndDecodes();
     void profileMessagesRoundTrip();
+    void shieldBlocksAllButServerAndLink_data();
+    void shieldBlocksAllButServerAndLink();
     void malformedMessagesAreRejected_data();
     void malformedMessagesAreRejected();
     void encodingChecksLimits();
@@ -106,13 +111,13 @@ void TestViciCodec::profileMessagesRoundTrip()
     QVERIFY(connection);
     QCOMPARE(connection->find("remote_addrs")->kind, ViciMessage::Kind::list);
     QCOMPARE(connection->list("remote_addrs"), QList<QByteArray>({"198.51.100.7"}));
-    QCOMPARE(connection->list("vips"), QList<QByteArray>({"0.0.0.0"}));
+    QCOMPARE(connection->list("vips"), QList<QByteArray>({"0.0.0.0", "::"}));
     QCOMPARE(connection->value("version"), QByteArray("2"));
     QCOMPARE(connection->value("keyingtries"), QByteArray("0"));
     QCOMPARE(connection->section("local")->value("eap_id"), QString(QStringLiteral("user-ä")).toUtf8());
     QCOMPARE(connection->section("remote")->list("cacerts").size(), 2);
     const ViciMessage *child = connection->section("children")->section("ulvex");
-    QCOMPARE(child->list("remote_ts"), QList<QByteArray>({"0.0.0.0/0"}));
+    QCOMPARE(child->list("remote_ts"), QList<QByteArray>({"0.0.0.0/0", "::/0"}));
     QCOMPARE(child->value("dpd_action"), QByteArray("restart"));
     QCOMPARE(child->value("close_action"), QByteArray("start"));
 
@@ -125,6 +130,51 @@ void TestViciCodec::profileMessagesRoundTrip()
     const ViciMessage secret = ViciProfile::sharedSecretMessage(profile, QStringLiteral("pässword"));
     QCOMPARE(secret.value("type"), QByteArray("EAP"));
     QCOMPARE(secret.list("owners"), QList<QByteArray>({QString(QStringLiteral("user-ä")).toUtf8()}));
+}
+
+// The shield's destinations cover every address but the server's and IPv6's link-local and
+// multicast networks, each address once.
+void TestViciCodec::shieldBlocksAllButServerAndLink_data()
+{
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<QString>("destination");
+    QTest::addColumn<bool>("blocked");
+    const QString v4 = QStringLiteral("198.51.100.7");
+    const QString v6 = QStringLiteral("2001:db8::7");
+    QTest::newRow("v4 server") << v4 << v4 << false;
+    QTest::newRow("v4 neighbour above") << v4 << QStringLiteral("198.51.100.8") << true;
+    QTest::newRow("v4 neighbour below") << v4 << QStringLiteral("198.51.100.6") << true;
+    QTest::newRow("v4 lowest") << v4 << QStringLiteral("0.0.0.0") << true;
+    QTest::newRow("v4 highest") << v4 << QStringLiteral("255.255.255.255") << true;
+    QTest::newRow("v4 local resolver") << v4 << QStringLiteral("192.168.1.1") << true;
+    QTest::newRow("v6 global") << v4 << QStringLiteral("2001:db8::1") << true;
+    QTest::newRow("v6 unique local") << v4 << QStringLiteral("fd00::1") << true;
+    QTest::newRow("v6 highest before link-local") << v4 << QStringLiteral("fe7f:ffff::1") << true;
+    QTest::newRow("v6 link-local") << v4 << QStringLiteral("fe80::1") << false;
+    QTest::newRow("v6 multicast") << v4 << QStringLiteral("ff02::1") << false;
+    QTest::newRow("v6 server") << v6 << v6 << false;
+    QTest::newRow("v6 server's neighbour") << v6 << QStringLiteral("2001:db8::6") << true;
+    QTest::newRow("v4 with a v6 server") << v6 << v4 << true;
+    QTest::newRow("server by name") << QStringLiteral("vpn.example.org") << v4 << true;
+}
+
+void TestViciCodec::shieldBlocksAllButServerAndLink()
+{
+    QFETCH(QString, server);
+    QFETCH(QString, destination);
+    QFETCH(bool, blocked);
+    const ViciMessage message = ViciProfile::shieldMessage(server);
+    const ViciMessage *child = message.section("ulvex-shield")->section("children")->section("ulvex-shield");
+    QVERIFY(child);
+    QCOMPARE(child->value("mode"), QByteArray("drop"));
+    QCOMPARE(child->list("local_ts"), QList<QByteArray>({"0.0.0.0/0", "::/0"}));
+    const QHostAddress address(destination);
+    const QList<QByteArray> networks = child->list("remote_ts");
+    const auto covering =
+        std::count_if(networks.cbegin(), networks.cend(), [&address](const QByteArray &cidr) {
+            return address.isInSubnet(QHostAddress::parseSubnet(QString::fromLatin1(cidr)));
+        });
+    QCOMPARE(covering, blocked ? 1 : 0);
 }
 
 void TestViciCodec::malformedMessagesAreRejected_data()

@@ -11,6 +11,7 @@
 #include "api/ServersAPIService.h"
 #include "app/GlobalVPNService.h"
 #include "base/NotificationCenter.h"
+#include "base/NotificationNames.h"
 #include "resources/Localization.h"
 #include "storage/AppSettings.h"
 #include "storage/UserDataManager.h"
@@ -23,6 +24,7 @@
 #include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -111,6 +113,7 @@ private Q_SLOTS:
     void statusIsLoggedRecordedAndAnnounced_data();
     void statusIsLoggedRecordedAndAnnounced();
     void statusWithoutCoordinatorIsOnlyRecorded();
+    void blockTrafficWhenOffFollowsTheStoredChoice();
 
     void selectingAServer_data();
     void selectingAServer();
@@ -524,6 +527,24 @@ void TestVPNHelper::statusWithoutCoordinatorIsOnlyRecorded()
     record->delegate->didReceiveStatus(VPNManagerStatus::connected);
     QCOMPARE(orphan.vpnStatus(), std::optional(VPNManagerStatus::connected));
     QCOMPARE(announcements, 0);
+}
+
+// The tunnel manager gets the user's choice at start and again whenever the user changes it.
+void TestVPNHelper::blockTrafficWhenOffFollowsTheStoredChoice()
+{
+    QTemporaryDir directory;
+    QVERIFY(directory.isValid());
+    const auto storage =
+        std::make_shared<UserPreferences>(directory.filePath(QStringLiteral("settings.conf")));
+    storage->setBlockTrafficWhenOff(true);
+    auto record = std::make_shared<TunnelRecord>();
+    VPNHelper orphan(storage, nullptr, std::make_unique<HeldStatusTunnel>(record));
+    QVERIFY(record->blockTrafficWhenOff);
+
+    storage->setBlockTrafficWhenOff(false);
+    QVERIFY(record->blockTrafficWhenOff);
+    NotificationCenter::instance().post(QString(NotificationName::blockTrafficWhenOff));
+    QVERIFY(!record->blockTrafficWhenOff);
 }
 
 void TestVPNHelper::selectingAServer_data()

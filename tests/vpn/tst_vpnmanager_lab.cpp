@@ -1,3 +1,4 @@
+#include "ClearTrafficCapture.h"
 #include "LabEnvironment.h"
 #include "StatusRecorder.h"
 #include "TestSupport.h"
@@ -18,6 +19,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUdpSocket>
 
 // The tunnel manager against a real IKE daemon in the VPN lab (client namespace, real server).
@@ -44,6 +46,9 @@ private Q_SLOTS:
     void tunnelOutlivesClient();
     void clientDaemonKilled();
     void serverRestartReconnects();
+    void ipv6FollowsTheServer_data();
+    void ipv6FollowsTheServer();
+    void blockingWhenOffHoldsTrafficAfterDisconnect();
 
 private:
     std::unique_ptr<VPNManager> makeManager();
@@ -66,12 +71,25 @@ private:
     QStringList ikeSas() const;
     // Loads the server's connections from a copy of its configuration, changed by a sed script.
     bool loadServerConnections(const QString &sedScript);
+    // From now on, every 100 ms, a datagram as a DNS query to each address outside: the IPv4 and
+    // IPv6 "internet" and the local network's resolver.
+    void startProbing();
+    // Waits until this many more rounds of probes have gone out.
+    bool probeRounds(int rounds);
+    std::unique_ptr<ClearTrafficCapture> makeCapture() const;
+    // Whether nothing left in clear since the last look; what did is logged.
+    static bool noLeaks(ClearTrafficCapture &capture);
+    // Waits until the capture has seen a probe to the "internet" leave in clear.
+    static bool waitForLeakTo(ClearTrafficCapture &capture, const QString &address);
 
     LabEnvironment m_lab;
     QTemporaryDir m_config;
     std::unique_ptr<StatusRecorder> m_recorder;
     std::unique_ptr<VPNManager> m_manager;
     qsizetype m_logMark = 0;
+    QUdpSocket m_probeSocket;
+    QTimer m_probeTimer;
+    int m_probeRounds = 0;
 };
 
 void TestVPNManagerLab::initTestCase()
@@ -95,7 +113,10 @@ void TestVPNManagerLab::init()
 
 void TestVPNManagerLab::cleanup()
 {
+    m_probeTimer.stop();
+    m_probeTimer.disconnect();
     if (m_manager) {
+        m_manager->setBlockTrafficWhenOff(false);
         disconnectAndWait();
         m_manager.reset();
     }
@@ -223,6 +244,61 @@ bool TestVPNManagerLab::loadServerConnections(const QString &sedScript)
     return copy.isValid() &&
            LabEnvironment::execute(QStringLiteral("sh"),
                                    {QStringLiteral("-c"), script, labDir, copy.path(), sedScript}) == 0;
+}
+
+void TestVPNManagerLab::startProbing()
+{
+    const QList<QHostAddress> targets = {
+        QHostAddress(m_lab.value(QStringLiteral("ULVEX_LAB_INTERNET_IP"))),
+        QHostAddress(m_lab.value(QStringLiteral("ULVEX_LAB_INTERNET_IP6"))),
+        QHostAddress(m_lab.value(QStringLiteral("ULVEX_LAB_RESOLVER_IP"))),
+    };
+    // A query for "ulvex.test", type A.
+    static const QByteArray query = QByteArray::fromHex("1234010000010000000000000575"
+                                                        "6c766578047465737400000100"
+                                                        "01");
+    m_probeRounds = 0;
+    m_probeTimer.setInterval(100);
+    connect(&m_probeTimer, &QTimer::timeout, this, [this, targets]() {
+        for (const QHostAddress &target : targets) {
+            m_probeSocket.writeDatagram(query, target, 53);
+        }
+        ++m_probeRounds;
+    });
+    m_probeTimer.start();
+}
+
+bool TestVPNManagerLab::probeRounds(int rounds)
+{
+    const int until = m_probeRounds + rounds;
+    return QTest::qWaitFor([this, until]() { return m_probeRounds >= until; }, 100 * rounds + 5000);
+}
+
+std::unique_ptr<ClearTrafficCapture> TestVPNManagerLab::makeCapture() const
+{
+    return std::make_unique<ClearTrafficCapture>(
+        m_lab.value(QStringLiteral("ULVEX_LAB_CLIENT_LINK")),
+        QHostAddress(m_lab.value(QStringLiteral("ULVEX_LAB_SERVER_IP"))));
+}
+
+bool TestVPNManagerLab::noLeaks(ClearTrafficCapture &capture)
+{
+    const QStringList leaks = capture.takeLeaks();
+    if (!leaks.isEmpty()) {
+        qWarning("in clear: %s", qPrintable(leaks.join(QStringLiteral(", "))));
+    }
+    return leaks.isEmpty();
+}
+
+bool TestVPNManagerLab::waitForLeakTo(ClearTrafficCapture &capture, const QString &address)
+{
+    QStringList seen;
+    return QTest::qWaitFor(
+        [&]() {
+            seen += capture.takeLeaks();
+            return seen.join(QLatin1Char('\n')).contains(address + QLatin1Char(' '));
+        },
+        5000);
 }
 
 qint64 TestVPNManagerLab::tunnelPackets()
@@ -499,6 +575,9 @@ void TestVPNManagerLab::serverRestartReconnects()
     m_manager = makeManager();
     QVERIFY(connectAndWait(m_lab.eapPassword()));
     m_recorder->statuses.clear();
+    const std::unique_ptr<ClearTrafficCapture> capture = makeCapture();
+    QVERIFY(capture->isOpen());
+    startProbing();
     QVERIFY(m_lab.run(QStringLiteral("kill-server")));
     QElapsedTimer sinceKill;
     sinceKill.start();
@@ -507,8 +586,75 @@ void TestVPNManagerLab::serverRestartReconnects()
     QVERIFY(waitForStatus(VPNManagerStatus::reconnecting, 90000));
     qInfo("a dead server was noticed after %lld ms", sinceKill.elapsed());
     QVERIFY(!m_recorder->statuses.contains(VPNManagerStatus::connecting));
+    // The tunnel is gone and the daemon tries the server again: only its attempts leave in clear.
+    QVERIFY(probeRounds(20));
+    QVERIFY2(noLeaks(*capture), "traffic left in clear");
     QVERIFY(m_lab.run(QStringLiteral("start-server")));
     QVERIFY(waitForStatus(VPNManagerStatus::connected, 60000));
+    QVERIFY2(noLeaks(*capture), "traffic left in clear");
+
+    // The user no longer wants the tunnel: traffic flows in clear again (which the capture sees).
+    QVERIFY(disconnectAndWait());
+    QVERIFY(waitForLeakTo(*capture, m_lab.value(QStringLiteral("ULVEX_LAB_INTERNET_IP"))));
+    QVERIFY(waitForLeakTo(*capture, m_lab.value(QStringLiteral("ULVEX_LAB_INTERNET_IP6"))));
+}
+
+// IPv6 goes through the tunnel when the server offers it, and nowhere otherwise.
+void TestVPNManagerLab::ipv6FollowsTheServer_data()
+{
+    QTest::addColumn<bool>("offered");
+    QTest::addColumn<QString>("serverChange");
+    QTest::newRow("offered") << true << QString();
+    QTest::newRow("not offered") << false
+                                 << QStringLiteral("s/pools = lab-pool, lab-pool6/pools = lab-pool/; "
+                                                   "s|local_ts = 0.0.0.0/0, ::/0|local_ts = 0.0.0.0/0|");
+}
+
+void TestVPNManagerLab::ipv6FollowsTheServer()
+{
+    QFETCH(bool, offered);
+    QFETCH(QString, serverChange);
+    const auto restore = qScopeGuard([this] { QVERIFY(loadServerConnections(QString())); });
+    QVERIFY(loadServerConnections(serverChange));
+    const std::unique_ptr<ClearTrafficCapture> capture = makeCapture();
+    QVERIFY(capture->isOpen());
+    m_manager = makeManager();
+    QVERIFY(connectAndWait(m_lab.eapPassword()));
+    startProbing();
+
+    const QString internet6 = m_lab.value(QStringLiteral("ULVEX_LAB_INTERNET_IP6"));
+    const int ping = LabEnvironment::execute(QStringLiteral("ping"),
+                                             {QStringLiteral("-6"), QStringLiteral("-c"), QStringLiteral("1"),
+                                              QStringLiteral("-W"), QStringLiteral("2"), internet6});
+    QCOMPARE(ping == 0, offered);
+    if (offered) {
+        QUdpSocket probe;
+        probe.connectToHost(QHostAddress(internet6), 9);
+        QVERIFY(probe.waitForConnected(1000));
+        QVERIFY2(probe.localAddress().isInSubnet(
+                     QHostAddress::parseSubnet(m_lab.value(QStringLiteral("ULVEX_LAB_POOL6")))),
+                 qPrintable(probe.localAddress().toString()));
+    }
+    QVERIFY(probeRounds(5));
+    QVERIFY2(noLeaks(*capture), "traffic left in clear");
+}
+
+// With traffic blocked while the VPN is off, a disconnect leaves the machine without traffic in
+// clear until the setting goes off again.
+void TestVPNManagerLab::blockingWhenOffHoldsTrafficAfterDisconnect()
+{
+    const std::unique_ptr<ClearTrafficCapture> capture = makeCapture();
+    QVERIFY(capture->isOpen());
+    m_manager = makeManager();
+    m_manager->setBlockTrafficWhenOff(true);
+    QVERIFY(connectAndWait(m_lab.eapPassword()));
+    QVERIFY(disconnectAndWait());
+    startProbing();
+    QVERIFY(probeRounds(10));
+    QVERIFY2(noLeaks(*capture), "traffic left in clear");
+
+    m_manager->setBlockTrafficWhenOff(false);
+    QVERIFY(waitForLeakTo(*capture, m_lab.value(QStringLiteral("ULVEX_LAB_INTERNET_IP"))));
 }
 
 QTEST_GUILESS_MAIN(TestVPNManagerLab)

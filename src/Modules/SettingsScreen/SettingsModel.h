@@ -1,4 +1,4 @@
 #pragma once
 
 // The rows of the settings screen, in row order.
-enum class SettingsModel { connectionType, connectionLog };
+enum class SettingsModel { connectionType, blockTrafficWhenOff, connectionLog };

@@ -9,8 +9,9 @@
 class QStandardItemModel;
 class SettingsView;
 
-// The settings screen: the connection type (always "IPsec") and the row that opens the connection
-// log. While the logs screen slides in the table takes no clicks, so one click opens one screen.
+// The settings screen: the connection type (always "IPsec"), whether traffic is blocked while the
+// VPN is off, and the row that opens the connection log. While the logs screen slides in the table
+// takes no clicks, so one click opens one screen.
 class SettingsViewController final : public VelViewController, public ClickableTableViewDelegate
 {
     Q_OBJECT
@@ -34,8 +35,13 @@ public:
 
 private:
     QString accessibleRowText(int row) const;
+    // A row whose title wraps in the column's width (some languages) grows to show it whole.
+    void fitRowsToWidth(int width);
+    // Stores the choice and tells the tunnel's owner.
+    static void setBlockTrafficWhenOff(bool block);
 
     SettingsView *const m_mainView;
-    const QList<SettingsModel> m_model{SettingsModel::connectionType, SettingsModel::connectionLog};
+    const QList<SettingsModel> m_model{SettingsModel::connectionType, SettingsModel::blockTrafficWhenOff,
+                                       SettingsModel::connectionLog};
     QStandardItemModel *const m_tableModel;
 };

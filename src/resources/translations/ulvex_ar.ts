@@ -251,6 +251,10 @@
         <source>Launch at login could not be changed: the autostart entry in %1 could not be written.</source>
         <translation>تعذّر تغيير التشغيل عند تسجيل الدخول: تعذّرت كتابة مدخل التشغيل التلقائي في %1.</translation>
     </message>
+    <message id="text_block_traffic_when_off">
+        <source>Block traffic when the VPN is off</source>
+        <translation>حظر حركة المرور عندما تكون VPN متوقفة</translation>
+    </message>
     <message id="text_code_control_characters">
         <source>The code contains characters that cannot be part of it. Please type it again.</source>
         <translation>يحتوي الرمز على محارف لا يمكن أن تكون جزءًا منه. يُرجى كتابته مجددًا.</translation>

@@ -251,6 +251,10 @@
         <source>Launch at login could not be changed: the autostart entry in %1 could not be written.</source>
         <translation>Der Autostart konnte nicht geändert werden: Der Autostart-Eintrag in %1 ließ sich nicht schreiben.</translation>
     </message>
+    <message id="text_block_traffic_when_off">
+        <source>Block traffic when the VPN is off</source>
+        <translation>Datenverkehr blockieren, wenn das VPN aus ist</translation>
+    </message>
     <message id="text_code_control_characters">
         <source>The code contains characters that cannot be part of it. Please type it again.</source>
         <translation>Der Code enthält Zeichen, die nicht dazugehören können. Bitte geben Sie ihn erneut ein.</translation>

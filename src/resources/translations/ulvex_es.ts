@@ -251,6 +251,10 @@
         <source>Launch at login could not be changed: the autostart entry in %1 could not be written.</source>
         <translation>No se pudo cambiar el inicio al abrir sesión: no se pudo escribir la entrada de inicio automático en %1.</translation>
     </message>
+    <message id="text_block_traffic_when_off">
+        <source>Block traffic when the VPN is off</source>
+        <translation>Bloquear el tráfico cuando la VPN está desactivada</translation>
+    </message>
     <message id="text_code_control_characters">
         <source>The code contains characters that cannot be part of it. Please type it again.</source>
         <translation>El código contiene caracteres que no pueden formar parte de él. Escríbelo de nuevo.</translation>

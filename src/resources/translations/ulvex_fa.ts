@@ -251,6 +251,10 @@
         <source>Launch at login could not be changed: the autostart entry in %1 could not be written.</source>
         <translation>اجرا هنگام ورود تغییر نکرد: ورودی اجرای خودکار در %1 نوشته نشد.</translation>
     </message>
+    <message id="text_block_traffic_when_off">
+        <source>Block traffic when the VPN is off</source>
+        <translation>مسدود کردن ترافیک وقتی VPN خاموش است</translation>
+    </message>
     <message id="text_code_control_characters">
         <source>The code contains characters that cannot be part of it. Please type it again.</source>
         <translation>کد شامل نویسه‌هایی است که نمی‌توانند بخشی از آن باشند. لطفاً دوباره آن را وارد کنید.</translation>

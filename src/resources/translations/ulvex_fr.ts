@@ -251,6 +251,10 @@
         <source>Launch at login could not be changed: the autostart entry in %1 could not be written.</source>
         <translation>L'ouverture à la connexion n'a pas pu être modifiée : l'entrée de démarrage automatique dans %1 n'a pas pu être écrite.</translation>
     </message>
+    <message id="text_block_traffic_when_off">
+        <source>Block traffic when the VPN is off</source>
+        <translation>Bloquer le trafic quand le VPN est désactivé</translation>
+    </message>
     <message id="text_code_control_characters">
         <source>The code contains characters that cannot be part of it. Please type it again.</source>
         <translation>Le code contient des caractères qui ne peuvent pas en faire partie. Veuillez le saisir à nouveau.</translation>

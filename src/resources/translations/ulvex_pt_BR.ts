@@ -251,6 +251,10 @@
         <source>Launch at login could not be changed: the autostart entry in %1 could not be written.</source>
         <translation>Não foi possível alterar a abertura ao fazer login: a entrada de inicialização automática em %1 não pôde ser gravada.</translation>
     </message>
+    <message id="text_block_traffic_when_off">
+        <source>Block traffic when the VPN is off</source>
+        <translation>Bloquear o tráfego quando a VPN estiver desligada</translation>
+    </message>
     <message id="text_code_control_characters">
         <source>The code contains characters that cannot be part of it. Please type it again.</source>
         <translation>O código contém caracteres que não podem fazer parte dele. Digite-o novamente.</translation>

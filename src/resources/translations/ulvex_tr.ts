@@ -251,6 +251,10 @@
         <source>Launch at login could not be changed: the autostart entry in %1 could not be written.</source>
         <translation>Oturum açılınca başlatma ayarı değiştirilemedi: %1 içindeki otomatik başlatma girdisi yazılamadı.</translation>
     </message>
+    <message id="text_block_traffic_when_off">
+        <source>Block traffic when the VPN is off</source>
+        <translation>VPN kapalıyken trafiği engelle</translation>
+    </message>
     <message id="text_code_control_characters">
         <source>The code contains characters that cannot be part of it. Please type it again.</source>
         <translation>Kod, içinde bulunamayacak karakterler içeriyor. Lütfen yeniden yazın.</translation>

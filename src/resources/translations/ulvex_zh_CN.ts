@@ -251,6 +251,10 @@
         <source>Launch at login could not be changed: the autostart entry in %1 could not be written.</source>
         <translation>无法更改登录时启动：无法写入 %1 中的自动启动项。</translation>
     </message>
+    <message id="text_block_traffic_when_off">
+        <source>Block traffic when the VPN is off</source>
+        <translation>VPN 关闭时阻止流量</translation>
+    </message>
     <message id="text_code_control_characters">
         <source>The code contains characters that cannot be part of it. Please type it again.</source>
         <translation>代码中含有不允许的字符，请重新输入。</translation>

@@ -701,6 +701,11 @@ void NetworkManagerTunnel::keepUp()
     });
 }
 
+void NetworkManagerTunnel::setBlockTrafficWhenOff(bool block)
+{
+    m_blockTrafficWhenOff = block;
+}
+
 void NetworkManagerTunnel::disconnect()
 {
     whenLoaded([this] {

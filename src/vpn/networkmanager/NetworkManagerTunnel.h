@@ -46,6 +46,7 @@ public:
     // failure also reaches the delegate's didFailToConnect.
     void connect(const VPNSettings &settings, Completion completion) override;
     void disconnect() override;
+    void setBlockTrafficWhenOff(bool block) override;
 
     // The user wants the tunnel up (the profile's on-demand).
     bool isOnDemandEnabled() const { return m_wantUp; }
@@ -116,6 +117,7 @@ private:
 
     std::optional<VPNProfile> m_profile;
     bool m_wantUp = false;
+    bool m_blockTrafficWhenOff = false;
     // The attempt under way comes from the user (a failure is told); a keep-up attempt's is logged.
     bool m_attemptByUser = false;
     bool m_activating = false;

@@ -133,6 +133,12 @@ void VPNManager::didReceiveNewVPNStatus()
     }
 }
 
+void VPNManager::setBlockTrafficWhenOff(bool block)
+{
+    m_blockWhenOff = block;
+    applyShield();
+}
+
 void VPNManager::connect(const VPNSettings &settings, Completion completion)
 {
     loadFromPreferences([this, settings, completion](const std::optional<QString> &error) {
@@ -412,6 +418,8 @@ void VPNManager::terminate()
 void VPNManager::onDaemonAvailability(bool available)
 {
     m_loadedConnection.reset();
+    m_shieldServer.reset();
+    m_shieldInstalled.reset();
     if (!available) {
         const bool firstLoad = !m_loaded;
         m_loaded = true;
@@ -424,7 +432,15 @@ void VPNManager::onDaemonAvailability(bool available)
         return;
     }
     m_loaded = true;
+    readDaemonPlugins();
     restoreProfile();
+}
+
+void VPNManager::readDaemonPlugins()
+{
+    m_client->call("stats", {}, [this](const ViciReply &reply) {
+        m_userspaceEsp = reply.ok && reply.message.list("plugins").contains("kernel-libipsec");
+    });
 }
 
 // After the daemon (re)appears: it may have lost the profile (a restart), and a tunnel it still
@@ -564,12 +580,14 @@ void VPNManager::applySas(const ViciReply &reply)
     }
     SaState state = SaState::none;
     bool ikeUpWithoutChild = false;
+    bool virtualAddress = false;
     for (const ViciMessage &event : reply.streamed) {
         const ViciMessage *ike = event.section(connectionName);
         if (!ike) {
             continue;
         }
         state = std::max(state, SaState::establishing);
+        virtualAddress = virtualAddress || !ike->list("local-vips").isEmpty();
         if (!ikeIsUp(ike->value("state"))) {
             continue;
         }
@@ -589,6 +607,14 @@ void VPNManager::applySas(const ViciReply &reply)
         }
     }
     m_sa = state;
+    // The kernel drops every IPv4 route through a device that loses its last IPv4 address: with
+    // ESP in user space the shield's routes went with the tunnel's virtual address. Installed
+    // again, they hold the traffic until the tunnel is back.
+    if (m_userspaceEsp && m_hadVirtualAddress && !virtualAddress && m_shieldInstalled == true) {
+        setShieldInstalled(false);
+        setShieldInstalled(true);
+    }
+    m_hadVirtualAddress = virtualAddress;
     if (state == SaState::established && m_wantUp && !m_terminating && !m_connectedSinceStart) {
         m_connectedSinceStart = true;
         setKeepUp(true);
@@ -636,8 +662,57 @@ VPNConnectionStatus VPNManager::derivedStatus() const
     return VPNConnectionStatus::disconnected;
 }
 
+void VPNManager::applyShield()
+{
+    if (!m_client->isAvailable()) {
+        return;
+    }
+    if (!m_wantUp && !m_blockWhenOff) {
+        if (m_shieldInstalled != false) {
+            setShieldInstalled(false);
+        }
+        return;
+    }
+    const QString server = m_profile ? m_profile->serverAddress : QString();
+    if (m_shieldServer == server && m_shieldInstalled == true) {
+        return;
+    }
+    if (m_shieldServer != server) {
+        // The daemon keeps an installed shunt as it was: out with the old shield before the new.
+        if (m_shieldInstalled != false) {
+            setShieldInstalled(false);
+        }
+        m_shieldServer = server;
+        m_client->call("load-conn", ViciProfile::shieldMessage(server), [this](const ViciReply &reply) {
+            if (const auto error = commandError(reply)) {
+                log(QStringLiteral("error blocking traffic outside the VPN tunnel - ") + *error);
+                m_shieldServer.reset();
+            }
+        });
+    }
+    setShieldInstalled(true);
+}
+
+void VPNManager::setShieldInstalled(bool installed)
+{
+    m_shieldInstalled = installed;
+    const QByteArray name(ViciProfile::shieldName.data(), ViciProfile::shieldName.size());
+    ViciMessage arguments;
+    arguments.setValue("child", name).setValue("ike", name);
+    m_client->call(installed ? "install" : "uninstall", arguments, [this, installed](const ViciReply &reply) {
+        const std::optional<QString> error = commandError(reply);
+        if (!installed || !error) {
+            // Removing a shield that is not there (none left by an earlier run) is no failure.
+            return;
+        }
+        log(QStringLiteral("error blocking traffic outside the VPN tunnel - ") + *error);
+        m_shieldInstalled.reset();
+    });
+}
+
 void VPNManager::updateStatus()
 {
+    applyShield();
     m_connection.m_onDemandEnabled = m_profile && m_profile->onDemandEnabled;
     const VPNConnectionStatus status = derivedStatus();
     const bool changing = status == VPNConnectionStatus::connecting ||

@@ -32,6 +32,10 @@ struct ViciReply;
 // daemon's SAs of the connection, which are read again after each of its tunnel events and, while
 // the tunnel is changing, every few seconds (some changes, such as an unreachable server or a
 // re-established SA, come without any event).
+//
+// From a connect until the user disconnects, a drop shunt of the daemon (the shield) holds every
+// packet that the tunnel does not carry: nothing leaves in clear while the tunnel is re-established,
+// nor over IPv6 when the server offers none. The daemon's tunnel policies take precedence over it.
 class VPNManager final
 {
     Q_DISABLE_COPY_MOVE(VPNManager)
@@ -61,6 +65,10 @@ public:
 
     // Turns on-demand off, saves, and stops the tunnel (bounded even when the server is gone).
     void disconnect();
+
+    // Whether the shield stays up also while the tunnel is not wanted (after a disconnect, before a
+    // connect): a full kill switch. While the tunnel is wanted it is always up.
+    void setBlockTrafficWhenOff(bool block);
 
     // Maps the current status and tells the delegate.
     void didReceiveNewVPNStatus();
@@ -97,6 +105,11 @@ private:
     void setKeepUp(bool enabled);
     void updateStatus();
     VPNConnectionStatus derivedStatus() const;
+    // Brings the daemon's shield in line with what is wanted: installed, for the current server,
+    // from a connect until the user's disconnect (or always, with the kill switch).
+    void applyShield();
+    void setShieldInstalled(bool installed);
+    void readDaemonPlugins();
 
     std::unique_ptr<QObject> m_context;
     // A cache object of its own, used only for its keychain wrapper.
@@ -119,5 +132,14 @@ private:
     bool m_refreshing = false;
     std::vector<std::function<void()>> m_afterRefresh;
     QElapsedTimer m_sinceInitiate;
+    bool m_blockWhenOff = false;
+    // The server the daemon's shield exempts, and whether the shield is installed, as far as this
+    // client knows while the daemon stays up: a daemon found anew may hold one from an earlier run.
+    std::optional<QString> m_shieldServer;
+    std::optional<bool> m_shieldInstalled;
+    // The daemon runs ESP in user space (its kernel-libipsec plugin): its shunts are routes to its
+    // TUN device, which the kernel drops together with the tunnel's virtual address.
+    bool m_userspaceEsp = false;
+    bool m_hadVirtualAddress = false;
     QTimer m_poll;
 };

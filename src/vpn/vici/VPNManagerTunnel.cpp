@@ -31,3 +31,8 @@ void VPNManagerTunnel::prepareToConnect()
 {
     TrustedCertificates::prepare();
 }
+
+void VPNManagerTunnel::setBlockTrafficWhenOff(bool block)
+{
+    m_manager.setBlockTrafficWhenOff(block);
+}

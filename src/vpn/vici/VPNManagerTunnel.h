@@ -16,6 +16,7 @@ public:
     void connect(const VPNSettings &settings, Completion completion) override;
     void disconnect() override;
     void prepareToConnect() override;
+    void setBlockTrafficWhenOff(bool block) override;
 
 private:
     VPNManager m_manager;

@@ -14,6 +14,8 @@ class ViciProfile final
 public:
     static constexpr QLatin1StringView connectionName{"ulvex"};
     static constexpr QLatin1StringView sharedSecretId{"ulvex-eap"};
+    // The connection, and its one child, that holds the daemon's drop shunt.
+    static constexpr QLatin1StringView shieldName{"ulvex-shield"};
 
     ViciProfile() = delete;
 
@@ -21,6 +23,12 @@ public:
     // certificate, which must also name remoteIdentifier. With on-demand the daemon keeps the tunnel
     // up by itself: endless retries, restart after a dead peer and after the server closes it.
     static ViciMessage connectionMessage(const VPNProfile &profile, const QList<QByteArray> &caCertificates);
+
+    // The load-conn arguments of the shield: a drop shunt for every destination, IPv4 and IPv6, but
+    // the server (the IKE daemon must still reach it) and IPv6's link-local and multicast networks
+    // (the link itself needs them). The daemon's tunnel policies take precedence over the shunt, so
+    // installed it lets nothing out but the tunnel. A server given by name exempts nothing.
+    static ViciMessage shieldMessage(const QString &serverAddress);
 
     // The load-shared arguments for the EAP password.
     static ViciMessage sharedSecretMessage(const VPNProfile &profile, const QString &password);
