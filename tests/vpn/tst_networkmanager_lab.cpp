@@ -31,6 +31,8 @@ using NetworkManagerNames::ActiveStateReason;
 const QString otherDomain = QStringLiteral("other.ulvex.test");
 // Nothing answers there: the server network's address that no host holds.
 const QString silentAddress = QStringLiteral("10.251.0.9");
+// The desktop's gateway (tests/lab/desktop.bash): it stands for a resolver on the local network.
+const QString desktopGateway = QStringLiteral("10.251.1.1");
 
 QDBusMessage callNetworkManager(const QString &path, QLatin1StringView interface, const QString &method,
                                 const QVariantList &arguments = {})
@@ -143,6 +145,7 @@ private Q_SLOTS:
     void tunnelStartedOutsideIsFollowed();
     void tunnelOutlivesClient();
     void droppedTunnelComesBack();
+    void nothingLeavesInClearWhileTunnelIsWanted();
     void networkManagerRestartIsSurvived();
     void networkManagerNotRunningIsReported();
     void missingPluginIsReported();
@@ -156,6 +159,8 @@ private:
     bool connectAndWait(const VPNSettings &settings);
     bool disconnectAndWait();
     QString sourceAddress() const;
+    bool probeInternet() const;
+    QByteArray clearCount() const;
     bool logContains(const QString &text) const;
     bool isGuest() const;
 
@@ -252,6 +257,29 @@ QString TestNetworkManagerLab::sourceAddress() const
     QUdpSocket probe;
     probe.connectToHost(QHostAddress(m_lab.value(QStringLiteral("ULVEX_LAB_INTERNET_IP"))), 9);
     return probe.waitForConnected(1000) ? probe.localAddress().toString() : QString();
+}
+
+// A ping to the lab's "internet" address, and DNS queries to it and to the desktop's gateway (a
+// local resolver): true when the ping was answered.
+bool TestNetworkManagerLab::probeInternet() const
+{
+    const QHostAddress internet(m_lab.value(QStringLiteral("ULVEX_LAB_INTERNET_IP")));
+    const QByteArray query = QByteArray::fromHex("1f2b0100000100000000000007756c76657874657374000001000001");
+    for (const QHostAddress &resolver : {internet, QHostAddress(desktopGateway)}) {
+        QUdpSocket dns;
+        dns.writeDatagram(query, resolver, 53);
+    }
+    return LabEnvironment::execute(QStringLiteral("ping"),
+                                   {QStringLiteral("-c"), QStringLiteral("1"), QStringLiteral("-W"),
+                                    QStringLiteral("1"), internet.toString()}) == 0;
+}
+
+// What the desktop sent in clear since watch-clear: the count, then the packets.
+QByteArray TestNetworkManagerLab::clearCount() const
+{
+    const std::optional<LabControlChannel::Answer> answer =
+        LabControlChannel::run(m_lab.value(QStringLiteral("ULVEX_LAB_DIR")), {QStringLiteral("clear-count")});
+    return answer && answer->status == 0 ? answer->output : QByteArray("no capture");
 }
 
 bool TestNetworkManagerLab::logContains(const QString &text) const
@@ -532,6 +560,44 @@ void TestNetworkManagerLab::droppedTunnelComesBack()
     // A tunnel that was up and comes back by itself is reconnecting, not a first attempt.
     QVERIFY(m_recorder->statuses.contains(VPNManagerStatus::reconnecting));
     QVERIFY(!m_recorder->statuses.contains(VPNManagerStatus::connecting));
+}
+
+// The server dies while connected: what the tunnel held stays held, and once charon-nm's tunnel is
+// gone, nothing goes out in clear while keep-up tries to bring it back, IPv6 included; nor after the
+// user disconnects with the kill switch on. Without it, traffic flows again.
+void TestNetworkManagerLab::nothingLeavesInClearWhileTunnelIsWanted()
+{
+    if (isGuest()) {
+        QSKIP("the lab user's case");
+    }
+    m_tunnel = makeTunnel();
+    QVERIFY(connectAndWait(labSettings(m_lab.eapPassword())));
+    QString rules;
+    QCOMPARE(
+        LabEnvironment::execute(QStringLiteral("ip"), {QStringLiteral("-6"), QStringLiteral("rule")}, &rules),
+        0);
+    // The lab's server gives the tunnel no IPv6: all of it is refused.
+    QVERIFY2(rules.contains(QLatin1StringView("unreachable")), qPrintable(rules));
+
+    QVERIFY(m_lab.run(QStringLiteral("watch-clear")));
+    const auto restart = qScopeGuard([this] { m_lab.run(QStringLiteral("start-server")); });
+    QVERIFY(m_lab.run(QStringLiteral("kill-server")));
+    QVERIFY(!probeInternet());
+    m_recorder->statuses.clear();
+    QVERIFY(m_lab.run(QStringLiteral("kill-charon-nm")));
+    QVERIFY(waitForStatus(VPNManagerStatus::reconnecting, 20000));
+    QVERIFY(!probeInternet());
+    m_tunnel->setBlockTrafficWhenOff(true);
+    QVERIFY(disconnectAndWait());
+    QVERIFY(!probeInternet());
+    const QByteArray heldBack = clearCount();
+    QVERIFY2(heldBack.startsWith("0\n"), heldBack.constData());
+
+    QVERIFY(m_lab.run(QStringLiteral("watch-clear")));
+    m_tunnel->setBlockTrafficWhenOff(false);
+    QTRY_VERIFY_WITH_TIMEOUT(probeInternet(), 10000);
+    const QByteArray flowing = clearCount();
+    QVERIFY2(!flowing.startsWith("0\n") && flowing.contains("10.252.0.1"), flowing.constData());
 }
 
 void TestNetworkManagerLab::networkManagerRestartIsSurvived()

@@ -90,6 +90,8 @@ NetworkManagerTunnel::NetworkManagerTunnel()
         return VPNProfile::load(settings);
     }();
     m_wantUp = m_profile && m_profile->onDemandEnabled;
+    m_block = std::make_unique<NetworkManagerTrafficBlock>(m_context.get());
+    updateBlock();
 
     m_retry = new QTimer(m_context.get());
     m_retry->setSingleShot(true);
@@ -149,6 +151,7 @@ void NetworkManagerTunnel::onOwnerChanged(const QString &owner)
     m_ownerKnown = true;
     const bool wasRunning = !m_owner.isEmpty();
     m_owner = owner;
+    m_block->setRunning(false);
     dropActive();
     delete m_managerRelay;
     m_managerRelay = nullptr;
@@ -160,6 +163,8 @@ void NetworkManagerTunnel::onOwnerChanged(const QString &owner)
 
     const auto loaded = [this] {
         m_loaded = true;
+        // The block is restored before keep-up brings the tunnel back.
+        m_block->setRunning(!m_owner.isEmpty());
         const auto waiting = std::exchange(m_whenLoaded, {});
         for (const auto &step : waiting) {
             step();
@@ -590,8 +595,18 @@ void NetworkManagerTunnel::startVPNTunnel()
     m_retry->stop();
     m_retryRound = 0;
     setWanted(true);
+    // The tunnel's attempt waits for the block, which lets the (perhaps new) server through.
+    m_activating = true;
     updateStatus();
-    activate();
+    m_block->hold(m_profile->serverAddress, [this] {
+        if (!m_wantUp) {
+            m_activating = false;
+            m_stopWhenActive = false;
+            updateStatus();
+            return;
+        }
+        activate();
+    });
 }
 
 void NetworkManagerTunnel::activate()
@@ -751,6 +766,23 @@ void NetworkManagerTunnel::setWanted(bool wanted)
     if (!wanted) {
         m_waitingForNetwork = false;
         saveKeepUp(false);
+    }
+    updateBlock();
+}
+
+void NetworkManagerTunnel::setBlockTrafficWhenOff(bool block)
+{
+    m_blockWhenOff = block;
+    updateBlock();
+}
+
+// Without a profile there is no server to let through: a block then would only cut the machine off.
+void NetworkManagerTunnel::updateBlock()
+{
+    if (m_profile && (m_wantUp || m_blockWhenOff)) {
+        m_block->hold(m_profile->serverAddress);
+    } else {
+        m_block->lift();
     }
 }
 
