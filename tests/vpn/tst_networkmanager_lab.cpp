@@ -9,6 +9,7 @@
 #include "vpn/networkmanager/NetworkManagerNames.h"
 #include "vpn/networkmanager/NetworkManagerProfile.h"
 #include "vpn/networkmanager/NetworkManagerSignalRelay.h"
+#include "vpn/networkmanager/NetworkManagerTrafficBlock.h"
 #include "vpn/networkmanager/NetworkManagerTunnel.h"
 
 #include <QDBusConnection>
@@ -146,6 +147,7 @@ private Q_SLOTS:
     void tunnelOutlivesClient();
     void droppedTunnelComesBack();
     void nothingLeavesInClearWhileTunnelIsWanted();
+    void blockFollowsTheServer();
     void networkManagerRestartIsSurvived();
     void networkManagerNotRunningIsReported();
     void missingPluginIsReported();
@@ -598,6 +600,44 @@ void TestNetworkManagerLab::nothingLeavesInClearWhileTunnelIsWanted()
     QTRY_VERIFY_WITH_TIMEOUT(probeInternet(), 10000);
     const QByteArray flowing = clearCount();
     QVERIFY2(!flowing.startsWith("0\n") && flowing.contains("10.252.0.1"), flowing.constData());
+}
+
+// Another server while the block is up: its rules change in place, letting the new server through
+// and no longer the old one; lifted, nothing of it stays.
+void TestNetworkManagerLab::blockFollowsTheServer()
+{
+    if (isGuest()) {
+        QSKIP("the lab user's case");
+    }
+    const QString first = m_lab.value(QStringLiteral("ULVEX_LAB_SERVER_IP"));
+    const QString second = m_lab.value(QStringLiteral("ULVEX_LAB_SECOND_SERVER_IP"));
+    const auto reaches = [](const QString &address) {
+        return LabEnvironment::execute(QStringLiteral("ping"),
+                                       {QStringLiteral("-c"), QStringLiteral("1"), QStringLiteral("-W"),
+                                        QStringLiteral("2"), address}) == 0;
+    };
+    QObject context;
+    NetworkManagerTrafficBlock block(&context);
+    block.setRunning(true);
+    const auto lift = qScopeGuard([&block] { block.lift(); });
+    int applied = 0;
+    block.hold(first, [&applied] { ++applied; });
+    QTRY_COMPARE(applied, 1);
+    QVERIFY(reaches(first));
+    QVERIFY(!reaches(second));
+
+    block.hold(second, [&applied] { ++applied; });
+    QTRY_COMPARE(applied, 2);
+    QVERIFY(reaches(second));
+    QVERIFY(!reaches(first));
+    QVERIFY(logContains(QStringLiteral("traffic outside the VPN tunnel is blocked")));
+
+    block.lift();
+    QTRY_VERIFY(logContains(QStringLiteral("traffic outside the VPN tunnel flows again")));
+    QVERIFY(reaches(first));
+    QString rules;
+    LabEnvironment::execute(QStringLiteral("ip"), {QStringLiteral("rule")}, &rules);
+    QVERIFY2(!rules.contains(QLatin1StringView("unreachable")), qPrintable(rules));
 }
 
 void TestNetworkManagerLab::networkManagerRestartIsSurvived()
