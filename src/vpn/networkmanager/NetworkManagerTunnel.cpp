@@ -265,9 +265,12 @@ void NetworkManagerTunnel::scanActiveConnections(const QStringList &paths, std::
         then();
         return;
     }
+    // A later scan (the list changed meanwhile) supersedes this one's findings but not what follows
+    // it, which the first load waits for; only another NetworkManager drops that.
+    const QString owner = m_owner;
     auto remaining = std::make_shared<qsizetype>(paths.size());
-    const auto finished = [this, scan, remaining, then] {
-        if (scan == m_scan && --*remaining == 0) {
+    const auto finished = [this, owner, remaining, then] {
+        if (--*remaining == 0 && owner == m_owner) {
             then();
         }
     };
@@ -275,10 +278,7 @@ void NetworkManagerTunnel::scanActiveConnections(const QStringList &paths, std::
         NetworkManagerBus::property(
             m_context.get(), path, NetworkManagerNames::activeInterface, QStringLiteral("Uuid"),
             [this, path, scan, finished](const std::optional<QVariant> &uuid) {
-                if (scan != m_scan) {
-                    return;
-                }
-                if (!uuid || uuid->toString() != NetworkManagerProfile::connectionUuid()) {
+                if (scan != m_scan || !uuid || uuid->toString() != NetworkManagerProfile::connectionUuid()) {
                     finished();
                     return;
                 }
