@@ -32,8 +32,10 @@ using NetworkManagerNames::ActiveStateReason;
 const QString otherDomain = QStringLiteral("other.ulvex.test");
 // Nothing answers there: the server network's address that no host holds.
 const QString silentAddress = QStringLiteral("10.251.0.9");
-// The desktop's gateway (tests/lab/desktop.bash): it stands for a resolver on the local network.
+// The desktop's gateway (tests/lab/desktop.bash) stands for a resolver on the local network; the
+// server holds an IPv6 "internet" address beyond it.
 const QString desktopGateway = QStringLiteral("10.251.1.1");
+const QString internet6 = QStringLiteral("fd51:2::1");
 
 QDBusMessage callNetworkManager(const QString &path, QLatin1StringView interface, const QString &method,
                                 const QVariantList &arguments = {})
@@ -105,6 +107,14 @@ void deleteClientConnections()
     for (const QString &path : clientConnections()) {
         callNetworkManager(path, NetworkManagerNames::connectionInterface, QStringLiteral("Delete"));
     }
+    // A traffic block left by an earlier run would cut the tests off.
+    const QDBusMessage block = callNetworkManager(
+        NetworkManagerNames::settingsPath, NetworkManagerNames::settingsInterface,
+        QStringLiteral("GetConnectionByUuid"), {NetworkManagerTrafficBlock::connectionUuid()});
+    if (block.type() == QDBusMessage::ReplyMessage) {
+        callNetworkManager(block.arguments().value(0).value<QDBusObjectPath>().path(),
+                           NetworkManagerNames::connectionInterface, QStringLiteral("Delete"));
+    }
 }
 
 // nmcli as the user runs it beside the client; the event loop goes on meanwhile, since the
@@ -161,7 +171,7 @@ private:
     bool connectAndWait(const VPNSettings &settings);
     bool disconnectAndWait();
     QString sourceAddress() const;
-    bool probeInternet() const;
+    int probeInternet() const;
     QByteArray clearCount() const;
     bool logContains(const QString &text) const;
     bool isGuest() const;
@@ -261,9 +271,9 @@ QString TestNetworkManagerLab::sourceAddress() const
     return probe.waitForConnected(1000) ? probe.localAddress().toString() : QString();
 }
 
-// A ping to the lab's "internet" address, and DNS queries to it and to the desktop's gateway (a
-// local resolver): true when the ping was answered.
-bool TestNetworkManagerLab::probeInternet() const
+// Pings to the lab's IPv4 and IPv6 "internet" addresses, and DNS queries to the first and to the
+// desktop's gateway (a local resolver): how many pings were answered.
+int TestNetworkManagerLab::probeInternet() const
 {
     const QHostAddress internet(m_lab.value(QStringLiteral("ULVEX_LAB_INTERNET_IP")));
     const QByteArray query = QByteArray::fromHex("1f2b0100000100000000000007756c76657874657374000001000001");
@@ -271,9 +281,12 @@ bool TestNetworkManagerLab::probeInternet() const
         QUdpSocket dns;
         dns.writeDatagram(query, resolver, 53);
     }
-    return LabEnvironment::execute(QStringLiteral("ping"),
-                                   {QStringLiteral("-c"), QStringLiteral("1"), QStringLiteral("-W"),
-                                    QStringLiteral("1"), internet.toString()}) == 0;
+    const QStringList targets{internet.toString(), internet6};
+    return int(std::count_if(targets.cbegin(), targets.cend(), [](const QString &target) {
+        return LabEnvironment::execute(QStringLiteral("ping"),
+                                       {QStringLiteral("-c"), QStringLiteral("1"), QStringLiteral("-W"),
+                                        QStringLiteral("1"), target}) == 0;
+    }));
 }
 
 // What the desktop sent in clear since watch-clear: the count, then the packets.
@@ -302,7 +315,8 @@ void TestNetworkManagerLab::connectBringsTunnelUpAsTheUsersOwnConnection()
         QSKIP("the lab user's case");
     }
     m_tunnel = makeTunnel();
-    QCOMPARE(sourceAddress(), m_lab.value(QStringLiteral("ULVEX_LAB_CLIENT_IP")));
+    // NetworkManager answers the deletion of an earlier run's block before it has taken it down.
+    QTRY_COMPARE(sourceAddress(), m_lab.value(QStringLiteral("ULVEX_LAB_CLIENT_IP")));
     QVERIFY(connectAndWait(labSettings(m_lab.eapPassword())));
     QVERIFY(m_recorder->statuses.indexOf(VPNManagerStatus::connecting) >= 0);
     QVERIFY(m_recorder->failures.isEmpty());
@@ -369,7 +383,7 @@ void TestNetworkManagerLab::disconnectTakesTunnelDown()
     QCOMPARE(m_recorder->statuses.constLast(), VPNManagerStatus::disconnected);
     QVERIFY(!m_tunnel->isOnDemandEnabled());
     QTRY_VERIFY(clientActiveConnection().isEmpty());
-    QCOMPARE(sourceAddress(), m_lab.value(QStringLiteral("ULVEX_LAB_CLIENT_IP")));
+    QTRY_COMPARE(sourceAddress(), m_lab.value(QStringLiteral("ULVEX_LAB_CLIENT_IP")));
 }
 
 void TestNetworkManagerLab::failuresReachTheDelegate_data()
@@ -574,32 +588,31 @@ void TestNetworkManagerLab::nothingLeavesInClearWhileTunnelIsWanted()
     }
     m_tunnel = makeTunnel();
     QVERIFY(connectAndWait(labSettings(m_lab.eapPassword())));
-    QString rules;
-    QCOMPARE(
-        LabEnvironment::execute(QStringLiteral("ip"), {QStringLiteral("-6"), QStringLiteral("rule")}, &rules),
-        0);
-    // The lab's server gives the tunnel no IPv6: all of it is refused.
-    QVERIFY2(rules.contains(QLatin1StringView("unreachable")), qPrintable(rules));
-
     QVERIFY(m_lab.run(QStringLiteral("watch-clear")));
+    // The lab's server gives the tunnel no IPv6: none of it may pass, though the desktop has it.
+    QVERIFY(LabEnvironment::execute(QStringLiteral("ping"),
+                                    {QStringLiteral("-c"), QStringLiteral("1"), QStringLiteral("-W"),
+                                     QStringLiteral("1"), internet6}) != 0);
     const auto restart = qScopeGuard([this] { m_lab.run(QStringLiteral("start-server")); });
     QVERIFY(m_lab.run(QStringLiteral("kill-server")));
-    QVERIFY(!probeInternet());
+    QCOMPARE(probeInternet(), 0);
     m_recorder->statuses.clear();
     QVERIFY(m_lab.run(QStringLiteral("kill-charon-nm")));
     QVERIFY(waitForStatus(VPNManagerStatus::reconnecting, 20000));
-    QVERIFY(!probeInternet());
+    QCOMPARE(probeInternet(), 0);
     m_tunnel->setBlockTrafficWhenOff(true);
     QVERIFY(disconnectAndWait());
-    QVERIFY(!probeInternet());
+    QCOMPARE(probeInternet(), 0);
     const QByteArray heldBack = clearCount();
     QVERIFY2(heldBack.startsWith("0\n"), heldBack.constData());
 
     QVERIFY(m_lab.run(QStringLiteral("watch-clear")));
     m_tunnel->setBlockTrafficWhenOff(false);
-    QTRY_VERIFY_WITH_TIMEOUT(probeInternet(), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(probeInternet(), 2, 10000);
     const QByteArray flowing = clearCount();
-    QVERIFY2(!flowing.startsWith("0\n") && flowing.contains("10.252.0.1"), flowing.constData());
+    QVERIFY2(flowing.contains("> 10.252.0.1") &&
+                 flowing.contains(QByteArray("> ").append(internet6.toLatin1())),
+             flowing.constData());
 }
 
 // Another server while the block is up: its rules change in place, letting the new server through

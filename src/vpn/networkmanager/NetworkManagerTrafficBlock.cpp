@@ -5,10 +5,12 @@
 #include "vpn/networkmanager/NetworkManagerProfile.h"
 
 #include <QDBusArgument>
+#include <QDBusConnection>
 #include <QDBusObjectPath>
 #include <QHostAddress>
 #include <QUuid>
 
+#include <chrono>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <utility>
@@ -26,6 +28,7 @@ constexpr uchar unreachable = 7;
 constexpr uchar udp = 17;
 constexpr quint16 dhcpServerPort = 67;
 constexpr quint16 dhcp6ServerPort = 547;
+constexpr std::chrono::milliseconds lastDeleteBound{2000};
 
 QVariantMap rule(int family, quint32 priority)
 {
@@ -118,10 +121,25 @@ NetworkManagerBus::Settings NetworkManagerTrafficBlock::settings(const QString &
             {QStringLiteral("ipv6"), noAddresses(ipv6)}};
 }
 
+// A client that quits right after a disconnect must not leave the machine cut off, so the block
+// goes before the process does (a message only queued could be lost with it), within a short
+// bound. One still wanted stays, and keeps protecting the tunnel.
+NetworkManagerTrafficBlock::~NetworkManagerTrafficBlock()
+{
+    if (m_target || isApplied(std::nullopt) || !m_running || m_path.isEmpty()) {
+        return;
+    }
+    QDBusMessage remove =
+        QDBusMessage::createMethodCall(NetworkManagerNames::service, m_path,
+                                       NetworkManagerNames::connectionInterface, QStringLiteral("Delete"));
+    QDBusConnection::systemBus().call(remove, QDBus::Block, int(lastDeleteBound.count()));
+}
+
 void NetworkManagerTrafficBlock::setRunning(bool running)
 {
     m_running = running;
     m_applied.reset();
+    m_path.clear();
     if (running) {
         sync();
     }
@@ -173,6 +191,7 @@ void NetworkManagerTrafficBlock::sync()
                                     reply.type() == QDBusMessage::ReplyMessage
                                         ? reply.arguments().value(0).value<QDBusObjectPath>().path()
                                         : QString();
+                                m_path = path;
                                 if (target) {
                                     write(path, *target, next);
                                 } else {
@@ -210,7 +229,9 @@ void NetworkManagerTrafficBlock::write(const QString &path, const QString &serve
     NetworkManagerBus::call(
         m_context, path, NetworkManagerNames::connectionInterface, QStringLiteral("GetSettings"), {},
         [this, path, wanted, next](const QDBusMessage &current) mutable {
-            if (failed(current, next)) {
+            if (current.type() != QDBusMessage::ReplyMessage) {
+                // Deleted meanwhile (by a client that has just quit): made anew.
+                add(wanted, std::move(next));
                 return;
             }
             NetworkManagerBus::Settings held;
@@ -240,7 +261,8 @@ void NetworkManagerTrafficBlock::add(const NetworkManagerBus::Settings &settings
          QVariantMap()},
         [this, next](const QDBusMessage &reply) mutable {
             if (!failed(reply, next)) {
-                activate(reply.arguments().value(0).value<QDBusObjectPath>().path(), std::move(next));
+                m_path = reply.arguments().value(0).value<QDBusObjectPath>().path();
+                activate(m_path, std::move(next));
             }
         },
         true);

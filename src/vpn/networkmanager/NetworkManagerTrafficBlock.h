@@ -26,6 +26,9 @@ class NetworkManagerTrafficBlock final
 {
 public:
     explicit NetworkManagerTrafficBlock(QObject *context);
+    ~NetworkManagerTrafficBlock();
+    NetworkManagerTrafficBlock(const NetworkManagerTrafficBlock &) = delete;
+    NetworkManagerTrafficBlock &operator=(const NetworkManagerTrafficBlock &) = delete;
 
     // Whether NetworkManager runs; a new one is brought to the wanted state afresh.
     void setRunning(bool running);
@@ -58,6 +61,8 @@ private:
 
     QObject *m_context;
     bool m_running = false;
+    // The block's settings connection, once found or made.
+    QString m_path;
     // The server the block is wanted for; nothing when it is not wanted.
     std::optional<QString> m_target;
     // What NetworkManager was last brought to; nothing while unknown.
