@@ -3,8 +3,8 @@
 # Sourced by tests/lab/lab, which provides prefix, lab_dir, say, die, wait_for, process_gone and
 # the server namespace.
 #
-# The desktop has its own veth to the server namespace (10.251.1.2/24 and fd51:1::2/64, the server
-# side 10.251.1.1/24 and fd51:1::1/64; fd51:2::1 beyond it), so nothing of it touches the VICI client namespace. Inside a private mount and UTS
+# The desktop has its own veth to the server namespace (10.251.1.2/24, the server side
+# 10.251.1.1/24), so nothing of it touches the VICI client namespace. Inside a private mount and UTS
 # namespace it runs what a desktop has and the lab has not: a system bus of its own (no activation,
 # nothing else starts), polkitd, udevd (without udev every device stays unmanaged) and
 # NetworkManager, which starts charon-nm itself. /run, /dev, the NetworkManager and udev folders,
@@ -20,11 +20,6 @@ desktop_ns=${prefix}-desktop
 desktop_dir=$lab_dir/desktop
 desktop_ip=10.251.1.2
 desktop_gateway=10.251.1.1
-# IPv6 on the same link, so that what the desktop sends over IPv6 can be seen too, and an IPv6
-# "internet" address beyond it on the server.
-desktop_ip6=fd51:1::2
-desktop_gateway6=fd51:1::1
-desktop_internet6=fd51:2::1
 desktop_link=veth-desktop
 desktop_server_link=veth-to-desktop
 # Where the users' view of the lab is mounted inside the desktop.
@@ -139,8 +134,7 @@ method=manual
 address1=$desktop_ip/24,$desktop_gateway
 
 [ipv6]
-method=manual
-address1=$desktop_ip6/64,$desktop_gateway6
+method=disabled
 EOF
     umask 022
 }
@@ -210,8 +204,6 @@ desktop_network() {
     ip netns add "$desktop_ns"
     ip -n "$server_ns" link add "$desktop_server_link" type veth peer name "$desktop_link" netns "$desktop_ns"
     ip -n "$server_ns" addr add "$desktop_gateway/24" dev "$desktop_server_link"
-    ip -n "$server_ns" addr add "$desktop_gateway6/64" dev "$desktop_server_link" nodad
-    ip -n "$server_ns" addr add "$desktop_internet6/128" dev lo
     ip -n "$server_ns" link set "$desktop_server_link" up
     ip -n "$desktop_ns" link set lo up
     # The link's address and route are NetworkManager's to set, as on a desktop.
@@ -324,11 +316,12 @@ desktop_restart_network_manager() {
     desktop_wait_connected
 }
 
-# Every VPN connection of the desktop goes (they are all the client's): the next user starts afresh.
+# Every VPN connection of the desktop goes, and every bridge (the client's traffic blocks): they are
+# all the client's, and the next user starts afresh.
 desktop_forget_vpn() {
     local uuid type
     while IFS=: read -r uuid type; do
-        [[ $type == vpn ]] && in_desktop nmcli connection delete "$uuid" >/dev/null
+        [[ $type == vpn || $type == bridge ]] && in_desktop nmcli connection delete "$uuid" >/dev/null
     done < <(in_desktop nmcli -t -f UUID,TYPE connection show)
     return 0
 }

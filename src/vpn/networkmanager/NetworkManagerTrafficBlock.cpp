@@ -20,7 +20,8 @@ namespace {
 // Rule priorities: after charon-nm's table (220) and before the main table (32766).
 constexpr quint32 serverRulePriority = 32700;
 constexpr quint32 dhcpRulePriority = 32701;
-constexpr quint32 blockRulePriority = 32702;
+constexpr quint32 linkRulePriority = 32702;
+constexpr quint32 blockRulePriority = 32703;
 constexpr quint32 mainTable = 254;
 // FR_ACT_TO_TBL and FR_ACT_UNREACHABLE of the kernel's rule actions.
 constexpr uchar lookUpTable = 1;
@@ -57,6 +58,18 @@ QVariantMap dhcp(int family, quint16 port)
     exempt.insert(QStringLiteral("dport-start"), QVariant::fromValue(port));
     exempt.insert(QStringLiteral("dport-end"), QVariant::fromValue(port));
     return exempt;
+}
+
+// The kernel checks a new route's gateway with a lookup as root that passes these rules: without
+// this, NetworkManager could not put the default route back when the network returns, and the
+// tunnel could never come back. Root keeps the main table's routes but its default one.
+QVariantMap rootOnLink(int family)
+{
+    QVariantMap link = toMain(rule(family, linkRulePriority));
+    link.insert(QStringLiteral("uid-range-start"), quint32(0));
+    link.insert(QStringLiteral("uid-range-end"), quint32(0));
+    link.insert(QStringLiteral("suppress-prefixlength"), qint32(0));
+    return link;
 }
 
 QVariantMap block(int family)
@@ -96,9 +109,9 @@ QString NetworkManagerTrafficBlock::interfaceName()
 NetworkManagerBus::Settings NetworkManagerTrafficBlock::settings(const QString &serverAddress,
                                                                  const QString &userName)
 {
-    QList<QVariantMap> ipv4{dhcp(AF_INET, dhcpServerPort), block(AF_INET)};
+    QList<QVariantMap> ipv4{dhcp(AF_INET, dhcpServerPort), rootOnLink(AF_INET), block(AF_INET)};
     QList<QVariantMap> ipv6{towards(AF_INET6, serverRulePriority, QStringLiteral("fe80::"), 10),
-                            dhcp(AF_INET6, dhcp6ServerPort), block(AF_INET6)};
+                            dhcp(AF_INET6, dhcp6ServerPort), rootOnLink(AF_INET6), block(AF_INET6)};
     // Only an address, never a name: nothing else may widen what passes.
     const QHostAddress server(serverAddress);
     if (server.protocol() == QAbstractSocket::IPv4Protocol) {

@@ -16,8 +16,9 @@ class QObject;
 // routes while a tunnel is up, and before the main table: traffic the tunnel carries goes through
 // it; everything else, IPv4 and IPv6, finds "unreachable" at once instead of going out in clear.
 // Exempt are the VPN server (the tunnel's own IKE and ESP, also while it is being re-established),
-// DHCP (the network's lease must not run out under the block) and IPv6 link-local addresses
-// (neighbour discovery).
+// DHCP (the network's lease must not run out under the block), IPv6 link-local addresses
+// (neighbour discovery) and root's traffic within the local networks (the kernel checks gateways
+// as root: NetworkManager must be able to restore the default route).
 //
 // The connection lives in NetworkManager's memory only, never on disk, so a machine that restarts
 // without the client is never left cut off; NetworkManager keeps it across its own restarts.

@@ -164,6 +164,7 @@ void NetworkManagerTunnel::onOwnerChanged(const QString &owner)
     const auto loaded = [this] {
         m_loaded = true;
         // The block is restored before keep-up brings the tunnel back.
+        updateBlock();
         m_block->setRunning(!m_owner.isEmpty());
         const auto waiting = std::exchange(m_whenLoaded, {});
         for (const auto &step : waiting) {
@@ -304,6 +305,7 @@ void NetworkManagerTunnel::onManagerPropertiesChanged(const QString &interface, 
         const bool networkBack = m_networkState < NetworkManagerNames::stateConnectedSite &&
                                  state->toUInt() >= NetworkManagerNames::stateConnectedSite;
         m_networkState = state->toUInt();
+        updateBlock();
         if (networkBack && m_waitingForNetwork) {
             m_waitingForNetwork = false;
             m_retry->stop();
@@ -777,9 +779,13 @@ void NetworkManagerTunnel::setBlockTrafficWhenOff(bool block)
 }
 
 // Without a profile there is no server to let through: a block then would only cut the machine off.
+// Without a network (no default route) there is nothing to leak through, and the block would stand
+// in NetworkManager's way when it puts the default route back (the kernel checks the gateway through
+// the rules): it comes back with the network, before keep-up brings the tunnel back.
 void NetworkManagerTunnel::updateBlock()
 {
-    if (m_profile && (m_wantUp || m_blockWhenOff)) {
+    const bool network = m_owner.isEmpty() || m_networkState >= NetworkManagerNames::stateConnectedSite;
+    if (m_profile && network && (m_wantUp || m_blockWhenOff)) {
         m_block->hold(m_profile->serverAddress);
     } else {
         m_block->lift();
