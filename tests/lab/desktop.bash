@@ -316,11 +316,12 @@ desktop_restart_network_manager() {
     desktop_wait_connected
 }
 
-# Every VPN connection of the desktop goes (they are all the client's): the next user starts afresh.
+# Every VPN connection of the desktop goes, and every bridge (the client's traffic blocks): they are
+# all the client's, and the next user starts afresh.
 desktop_forget_vpn() {
     local uuid type
     while IFS=: read -r uuid type; do
-        [[ $type == vpn ]] && in_desktop nmcli connection delete "$uuid" >/dev/null
+        [[ $type == vpn || $type == bridge ]] && in_desktop nmcli connection delete "$uuid" >/dev/null
     done < <(in_desktop nmcli -t -f UUID,TYPE connection show)
     return 0
 }
@@ -346,9 +347,39 @@ desktop_mend() {
     desktop_wait_connected
 }
 
+# What the desktop sends in clear, seen from the server's end of its link (tests/lab/count-clear):
+# watch-clear starts counting afresh, clear-count prints the count and what was counted, and stops.
+# A capture ends by itself after two minutes.
+desktop_watch_clear() {
+    desktop_stop_watching
+    rm -f "$desktop_dir/clear"
+    setsid ip netns exec "$server_ns" /usr/bin/python3 "$lab_source_dir/count-clear" "$desktop_server_link" \
+        "$desktop_dir/clear" 120 </dev/null >>"$lab_dir/count-clear.log" 2>&1 &
+    echo $! >"$desktop_dir/clear.pid"
+    wait_for "the capture on the desktop's link" 100 test -s "$desktop_dir/clear"
+}
+
+desktop_stop_watching() {
+    local pid
+    [[ -f $desktop_dir/clear.pid ]] || return 0
+    pid=$(<"$desktop_dir/clear.pid")
+    rm -f "$desktop_dir/clear.pid"
+    [[ $(readlink "/proc/$pid/exe" 2>/dev/null) == */python3* ]] || return 0
+    kill -TERM "$pid" 2>/dev/null || true
+    wait_for "the capture to stop" 50 process_gone "$pid" || kill -KILL "$pid" 2>/dev/null || true
+}
+
+desktop_clear_count() {
+    [[ -s $desktop_dir/clear ]] || die "no capture on the desktop's link (watch-clear)"
+    desktop_stop_watching
+    cat "$desktop_dir/clear"
+    rm -f "$desktop_dir/clear"
+}
+
 desktop_down() {
     local pid
     [[ -d $desktop_dir ]] && desktop_stop_network_manager
+    [[ -d $desktop_dir ]] && desktop_stop_watching
     if namespace_exists "$desktop_ns"; then
         # Everything in the desktop's namespace was started by the lab: its daemons, charon-nm, and
         # whatever ran there as a lab user.
@@ -408,7 +439,7 @@ desktop_serve_control() {
         status=0
         case $command in
         restart-nm | stop-nm | start-nm | kill-charon-nm | hide-vpn-plugin | show-vpn-plugin | \
-            stop-server | start-server | kill-server | cut-desktop | mend-desktop)
+            stop-server | start-server | kill-server | cut-desktop | mend-desktop | watch-clear | clear-count)
             "$lab_source_dir/lab" "$command" >"$output" 2>>"$lab_dir/desktop-control.log" </dev/null || status=$?
             ;;
         ask-agent)

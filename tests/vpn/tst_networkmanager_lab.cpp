@@ -9,6 +9,7 @@
 #include "vpn/networkmanager/NetworkManagerNames.h"
 #include "vpn/networkmanager/NetworkManagerProfile.h"
 #include "vpn/networkmanager/NetworkManagerSignalRelay.h"
+#include "vpn/networkmanager/NetworkManagerTrafficBlock.h"
 #include "vpn/networkmanager/NetworkManagerTunnel.h"
 
 #include <QDBusConnection>
@@ -31,6 +32,8 @@ using NetworkManagerNames::ActiveStateReason;
 const QString otherDomain = QStringLiteral("other.ulvex.test");
 // Nothing answers there: the server network's address that no host holds.
 const QString silentAddress = QStringLiteral("10.251.0.9");
+// The desktop's gateway (tests/lab/desktop.bash): it stands for a resolver on the local network.
+const QString desktopGateway = QStringLiteral("10.251.1.1");
 
 QDBusMessage callNetworkManager(const QString &path, QLatin1StringView interface, const QString &method,
                                 const QVariantList &arguments = {})
@@ -102,6 +105,14 @@ void deleteClientConnections()
     for (const QString &path : clientConnections()) {
         callNetworkManager(path, NetworkManagerNames::connectionInterface, QStringLiteral("Delete"));
     }
+    // A traffic block left by an earlier run would cut the tests off.
+    const QDBusMessage block = callNetworkManager(
+        NetworkManagerNames::settingsPath, NetworkManagerNames::settingsInterface,
+        QStringLiteral("GetConnectionByUuid"), {NetworkManagerTrafficBlock::connectionUuid()});
+    if (block.type() == QDBusMessage::ReplyMessage) {
+        callNetworkManager(block.arguments().value(0).value<QDBusObjectPath>().path(),
+                           NetworkManagerNames::connectionInterface, QStringLiteral("Delete"));
+    }
 }
 
 // nmcli as the user runs it beside the client; the event loop goes on meanwhile, since the
@@ -143,6 +154,8 @@ private Q_SLOTS:
     void tunnelStartedOutsideIsFollowed();
     void tunnelOutlivesClient();
     void droppedTunnelComesBack();
+    void nothingLeavesInClearWhileTunnelIsWanted();
+    void blockFollowsTheServer();
     void networkManagerRestartIsSurvived();
     void networkManagerNotRunningIsReported();
     void missingPluginIsReported();
@@ -156,6 +169,8 @@ private:
     bool connectAndWait(const VPNSettings &settings);
     bool disconnectAndWait();
     QString sourceAddress() const;
+    bool probeInternet() const;
+    QByteArray clearCount() const;
     bool logContains(const QString &text) const;
     bool isGuest() const;
 
@@ -254,6 +269,29 @@ QString TestNetworkManagerLab::sourceAddress() const
     return probe.waitForConnected(1000) ? probe.localAddress().toString() : QString();
 }
 
+// A ping to the lab's "internet" address, and DNS queries to it and to the desktop's gateway (a
+// local resolver): true when the ping was answered.
+bool TestNetworkManagerLab::probeInternet() const
+{
+    const QHostAddress internet(m_lab.value(QStringLiteral("ULVEX_LAB_INTERNET_IP")));
+    const QByteArray query = QByteArray::fromHex("1f2b0100000100000000000007756c76657874657374000001000001");
+    for (const QHostAddress &resolver : {internet, QHostAddress(desktopGateway)}) {
+        QUdpSocket dns;
+        dns.writeDatagram(query, resolver, 53);
+    }
+    return LabEnvironment::execute(QStringLiteral("ping"),
+                                   {QStringLiteral("-c"), QStringLiteral("1"), QStringLiteral("-W"),
+                                    QStringLiteral("1"), internet.toString()}) == 0;
+}
+
+// What the desktop sent in clear since watch-clear: the count, then the packets.
+QByteArray TestNetworkManagerLab::clearCount() const
+{
+    const std::optional<LabControlChannel::Answer> answer =
+        LabControlChannel::run(m_lab.value(QStringLiteral("ULVEX_LAB_DIR")), {QStringLiteral("clear-count")});
+    return answer && answer->status == 0 ? answer->output : QByteArray("no capture");
+}
+
 bool TestNetworkManagerLab::logContains(const QString &text) const
 {
     const QStringList lines = LogService::instance().logs().mid(m_logMark);
@@ -272,7 +310,8 @@ void TestNetworkManagerLab::connectBringsTunnelUpAsTheUsersOwnConnection()
         QSKIP("the lab user's case");
     }
     m_tunnel = makeTunnel();
-    QCOMPARE(sourceAddress(), m_lab.value(QStringLiteral("ULVEX_LAB_CLIENT_IP")));
+    // NetworkManager answers the deletion of an earlier run's block before it has taken it down.
+    QTRY_COMPARE(sourceAddress(), m_lab.value(QStringLiteral("ULVEX_LAB_CLIENT_IP")));
     QVERIFY(connectAndWait(labSettings(m_lab.eapPassword())));
     QVERIFY(m_recorder->statuses.indexOf(VPNManagerStatus::connecting) >= 0);
     QVERIFY(m_recorder->failures.isEmpty());
@@ -339,7 +378,7 @@ void TestNetworkManagerLab::disconnectTakesTunnelDown()
     QCOMPARE(m_recorder->statuses.constLast(), VPNManagerStatus::disconnected);
     QVERIFY(!m_tunnel->isOnDemandEnabled());
     QTRY_VERIFY(clientActiveConnection().isEmpty());
-    QCOMPARE(sourceAddress(), m_lab.value(QStringLiteral("ULVEX_LAB_CLIENT_IP")));
+    QTRY_COMPARE(sourceAddress(), m_lab.value(QStringLiteral("ULVEX_LAB_CLIENT_IP")));
 }
 
 void TestNetworkManagerLab::failuresReachTheDelegate_data()
@@ -532,6 +571,82 @@ void TestNetworkManagerLab::droppedTunnelComesBack()
     // A tunnel that was up and comes back by itself is reconnecting, not a first attempt.
     QVERIFY(m_recorder->statuses.contains(VPNManagerStatus::reconnecting));
     QVERIFY(!m_recorder->statuses.contains(VPNManagerStatus::connecting));
+}
+
+// The server dies while connected: what the tunnel held stays held, and once charon-nm's tunnel is
+// gone, nothing goes out in clear while keep-up tries to bring it back, nor after the
+// user disconnects with the kill switch on. Without it, traffic flows again.
+void TestNetworkManagerLab::nothingLeavesInClearWhileTunnelIsWanted()
+{
+    if (isGuest()) {
+        QSKIP("the lab user's case");
+    }
+    m_tunnel = makeTunnel();
+    QVERIFY(connectAndWait(labSettings(m_lab.eapPassword())));
+    // The lab's server gives the tunnel no IPv6: all of it is refused.
+    QString rules;
+    QCOMPARE(
+        LabEnvironment::execute(QStringLiteral("ip"), {QStringLiteral("-6"), QStringLiteral("rule")}, &rules),
+        0);
+    QVERIFY2(rules.contains(QLatin1StringView("unreachable")), qPrintable(rules));
+
+    QVERIFY(m_lab.run(QStringLiteral("watch-clear")));
+    const auto restart = qScopeGuard([this] { m_lab.run(QStringLiteral("start-server")); });
+    QVERIFY(m_lab.run(QStringLiteral("kill-server")));
+    QVERIFY(!probeInternet());
+    m_recorder->statuses.clear();
+    QVERIFY(m_lab.run(QStringLiteral("kill-charon-nm")));
+    QVERIFY(waitForStatus(VPNManagerStatus::reconnecting, 20000));
+    QVERIFY(!probeInternet());
+    m_tunnel->setBlockTrafficWhenOff(true);
+    QVERIFY(disconnectAndWait());
+    QVERIFY(!probeInternet());
+    const QByteArray heldBack = clearCount();
+    QVERIFY2(heldBack.startsWith("0\n"), heldBack.constData());
+
+    QVERIFY(m_lab.run(QStringLiteral("watch-clear")));
+    m_tunnel->setBlockTrafficWhenOff(false);
+    QTRY_VERIFY_WITH_TIMEOUT(probeInternet(), 10000);
+    const QByteArray flowing = clearCount();
+    QVERIFY2(flowing.contains("> 10.252.0.1"), flowing.constData());
+}
+
+// Another server while the block is up: its rules change in place, letting the new server through
+// and no longer the old one; lifted, nothing of it stays.
+void TestNetworkManagerLab::blockFollowsTheServer()
+{
+    if (isGuest()) {
+        QSKIP("the lab user's case");
+    }
+    const QString first = m_lab.value(QStringLiteral("ULVEX_LAB_SERVER_IP"));
+    const QString second = m_lab.value(QStringLiteral("ULVEX_LAB_SECOND_SERVER_IP"));
+    const auto reaches = [](const QString &address) {
+        return LabEnvironment::execute(QStringLiteral("ping"),
+                                       {QStringLiteral("-c"), QStringLiteral("1"), QStringLiteral("-W"),
+                                        QStringLiteral("2"), address}) == 0;
+    };
+    QObject context;
+    NetworkManagerTrafficBlock block(&context);
+    block.setRunning(true);
+    const auto lift = qScopeGuard([&block] { block.lift(); });
+    int applied = 0;
+    block.hold(first, [&applied] { ++applied; });
+    QTRY_COMPARE(applied, 1);
+    QVERIFY(reaches(first));
+    QVERIFY(!reaches(second));
+
+    block.hold(second, [&applied] { ++applied; });
+    QTRY_COMPARE(applied, 2);
+    QVERIFY(reaches(second));
+    QVERIFY(!reaches(first));
+    QVERIFY(logContains(QStringLiteral("traffic outside the VPN tunnel is blocked")));
+
+    block.lift();
+    QTRY_VERIFY(logContains(QStringLiteral("traffic outside the VPN tunnel flows again")));
+    QVERIFY(reaches(first));
+    QString rules;
+    LabEnvironment::execute(QStringLiteral("ip"), {QStringLiteral("rule")}, &rules);
+    QVERIFY2(!rules.contains(QLatin1StringView("unreachable")), qPrintable(rules));
 }
 
 void TestNetworkManagerLab::networkManagerRestartIsSurvived()

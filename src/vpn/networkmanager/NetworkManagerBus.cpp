@@ -15,6 +15,7 @@ void NetworkManagerBus::registerTypes()
     static const bool registered = [] {
         qDBusRegisterMetaType<StringMap>();
         qDBusRegisterMetaType<Settings>();
+        qDBusRegisterMetaType<QList<QVariantMap>>();
         return true;
     }();
     Q_UNUSED(registered)

@@ -30,7 +30,8 @@ public:
 
     NetworkManagerBus() = delete;
 
-    // The D-Bus forms of Settings and StringMap; safe to call more than once.
+    // The D-Bus forms of Settings, StringMap and lists of dictionaries (aa{sv}); safe to call more
+    // than once.
     static void registerTypes();
 
     // A method call to NetworkManager. Interactive calls let polkit ask the user for

@@ -13,6 +13,7 @@ constexpr QLatin1StringView settingsPath{"/org/freedesktop/NetworkManager/Settin
 constexpr QLatin1StringView settingsInterface{"org.freedesktop.NetworkManager.Settings"};
 constexpr QLatin1StringView connectionInterface{"org.freedesktop.NetworkManager.Settings.Connection"};
 constexpr QLatin1StringView activeInterface{"org.freedesktop.NetworkManager.Connection.Active"};
+constexpr QLatin1StringView deviceInterface{"org.freedesktop.NetworkManager.Device"};
 constexpr QLatin1StringView vpnConnectionInterface{"org.freedesktop.NetworkManager.VPN.Connection"};
 constexpr QLatin1StringView agentManagerPath{"/org/freedesktop/NetworkManager/AgentManager"};
 constexpr QLatin1StringView agentManagerInterface{"org.freedesktop.NetworkManager.AgentManager"};
@@ -26,6 +27,7 @@ constexpr QLatin1StringView strongswanServiceType{"org.freedesktop.NetworkManage
 
 // Settings.AddConnection2 and Settings.Connection.Update2 flags.
 constexpr quint32 saveToDisk = 0x1;
+constexpr quint32 inMemory = 0x2;
 constexpr quint32 blockAutoconnect = 0x20;
 
 // AgentManager.RegisterWithCapabilities: the agent passes VPN hints on.
@@ -34,6 +36,9 @@ constexpr quint32 agentCapabilityVpnHints = 0x1;
 // Manager.State: from NM_STATE_CONNECTED_SITE on there is a default route, which a VPN needs
 // (below it NetworkManager finds no base connection for it).
 constexpr quint32 stateConnectedSite = 60;
+
+// Device.State: NM_DEVICE_STATE_ACTIVATED.
+constexpr quint32 deviceStateActivated = 100;
 
 // Connection.Active.State.
 enum class ActiveState : quint32 {

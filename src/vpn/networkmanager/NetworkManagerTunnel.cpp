@@ -90,6 +90,8 @@ NetworkManagerTunnel::NetworkManagerTunnel()
         return VPNProfile::load(settings);
     }();
     m_wantUp = m_profile && m_profile->onDemandEnabled;
+    m_block = std::make_unique<NetworkManagerTrafficBlock>(m_context.get());
+    updateBlock();
 
     m_retry = new QTimer(m_context.get());
     m_retry->setSingleShot(true);
@@ -149,6 +151,7 @@ void NetworkManagerTunnel::onOwnerChanged(const QString &owner)
     m_ownerKnown = true;
     const bool wasRunning = !m_owner.isEmpty();
     m_owner = owner;
+    m_block->setRunning(false);
     dropActive();
     delete m_managerRelay;
     m_managerRelay = nullptr;
@@ -160,6 +163,9 @@ void NetworkManagerTunnel::onOwnerChanged(const QString &owner)
 
     const auto loaded = [this] {
         m_loaded = true;
+        // The block is restored before keep-up brings the tunnel back.
+        updateBlock();
+        m_block->setRunning(!m_owner.isEmpty());
         const auto waiting = std::exchange(m_whenLoaded, {});
         for (const auto &step : waiting) {
             step();
@@ -260,9 +266,12 @@ void NetworkManagerTunnel::scanActiveConnections(const QStringList &paths, std::
         then();
         return;
     }
+    // A later scan (the list changed meanwhile) supersedes this one's findings but not what follows
+    // it, which the first load waits for; only another NetworkManager drops that.
+    const QString owner = m_owner;
     auto remaining = std::make_shared<qsizetype>(paths.size());
-    const auto finished = [this, scan, remaining, then] {
-        if (scan == m_scan && --*remaining == 0) {
+    const auto finished = [this, owner, remaining, then] {
+        if (--*remaining == 0 && owner == m_owner) {
             then();
         }
     };
@@ -270,10 +279,7 @@ void NetworkManagerTunnel::scanActiveConnections(const QStringList &paths, std::
         NetworkManagerBus::property(
             m_context.get(), path, NetworkManagerNames::activeInterface, QStringLiteral("Uuid"),
             [this, path, scan, finished](const std::optional<QVariant> &uuid) {
-                if (scan != m_scan) {
-                    return;
-                }
-                if (!uuid || uuid->toString() != NetworkManagerProfile::connectionUuid()) {
+                if (scan != m_scan || !uuid || uuid->toString() != NetworkManagerProfile::connectionUuid()) {
                     finished();
                     return;
                 }
@@ -299,6 +305,7 @@ void NetworkManagerTunnel::onManagerPropertiesChanged(const QString &interface, 
         const bool networkBack = m_networkState < NetworkManagerNames::stateConnectedSite &&
                                  state->toUInt() >= NetworkManagerNames::stateConnectedSite;
         m_networkState = state->toUInt();
+        updateBlock();
         if (networkBack && m_waitingForNetwork) {
             m_waitingForNetwork = false;
             m_retry->stop();
@@ -590,8 +597,18 @@ void NetworkManagerTunnel::startVPNTunnel()
     m_retry->stop();
     m_retryRound = 0;
     setWanted(true);
+    // The tunnel's attempt waits for the block, which lets the (perhaps new) server through.
+    m_activating = true;
     updateStatus();
-    activate();
+    m_block->hold(m_profile->serverAddress, [this] {
+        if (!m_wantUp) {
+            m_activating = false;
+            m_stopWhenActive = false;
+            updateStatus();
+            return;
+        }
+        activate();
+    });
 }
 
 void NetworkManagerTunnel::activate()
@@ -756,6 +773,27 @@ void NetworkManagerTunnel::setWanted(bool wanted)
     if (!wanted) {
         m_waitingForNetwork = false;
         saveKeepUp(false);
+    }
+    updateBlock();
+}
+
+void NetworkManagerTunnel::setBlockTrafficWhenOff(bool block)
+{
+    m_blockWhenOff = block;
+    updateBlock();
+}
+
+// Without a profile there is no server to let through: a block then would only cut the machine off.
+// Without a network (no default route) there is nothing to leak through, and the block would stand
+// in NetworkManager's way when it puts the default route back (the kernel checks the gateway through
+// the rules): it comes back with the network, before keep-up brings the tunnel back.
+void NetworkManagerTunnel::updateBlock()
+{
+    const bool network = m_owner.isEmpty() || m_networkState >= NetworkManagerNames::stateConnectedSite;
+    if (m_profile && network && (m_wantUp || m_blockWhenOff)) {
+        m_block->hold(m_profile->serverAddress);
+    } else {
+        m_block->lift();
     }
 }
 

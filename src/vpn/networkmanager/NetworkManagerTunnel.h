@@ -6,6 +6,7 @@
 #include "vpn/VPNProfile.h"
 #include "vpn/networkmanager/NetworkManagerBus.h"
 #include "vpn/networkmanager/NetworkManagerNames.h"
+#include "vpn/networkmanager/NetworkManagerTrafficBlock.h"
 
 #include <QDBusMessage>
 #include <QElapsedTimer>
@@ -33,7 +34,8 @@ struct TunnelFailure;
 // it: this client, the desktop's network menu or nmcli. Keep-up: while the user wants the tunnel
 // (from a connect, or from starting it outside the client, until a disconnect or stopping it
 // outside), a tunnel that drops is activated again as soon as NetworkManager has a network,
-// also after NetworkManager restarts, with growing pauses between attempts that fail.
+// also after NetworkManager restarts, with growing pauses between attempts that fail. While the
+// user wants the tunnel, traffic that it does not carry is blocked (NetworkManagerTrafficBlock).
 class NetworkManagerTunnel final : public TunnelManager
 {
 public:
@@ -50,6 +52,10 @@ public:
 
     // The user wants the tunnel up (the profile's on-demand).
     bool isOnDemandEnabled() const { return m_wantUp; }
+
+    // Traffic outside the tunnel is blocked while the user wants the tunnel, whatever this says;
+    // with it, also after the user disconnects (a full kill switch), as long as a profile exists.
+    void setBlockTrafficWhenOff(bool block);
 
 private:
     using Done = std::function<void(const std::optional<QDBusMessage> &error)>;
@@ -83,6 +89,7 @@ private:
     void attemptFailed(const TunnelFailure &failure);
     void failCall(const QDBusMessage &error, const QString &what);
     void setWanted(bool wanted);
+    void updateBlock();
     void armKeepUp();
     void saveKeepUp(bool armed);
     VPNConnectionStatus comingUp() const;
@@ -100,6 +107,8 @@ private:
     NetworkManagerSignalRelay *m_activeRelay = nullptr;
     NetworkManagerSignalRelay *m_vpnRelay = nullptr;
     QTimer *m_retry = nullptr;
+    std::unique_ptr<NetworkManagerTrafficBlock> m_block;
+    bool m_blockWhenOff = false;
 
     bool m_ownerKnown = false;
     bool m_loaded = false;
