@@ -718,11 +718,6 @@ void NetworkManagerTunnel::keepUp()
     });
 }
 
-void NetworkManagerTunnel::setBlockTrafficWhenOff(bool block)
-{
-    m_blockTrafficWhenOff = block;
-}
-
 void NetworkManagerTunnel::disconnect()
 {
     whenLoaded([this] {

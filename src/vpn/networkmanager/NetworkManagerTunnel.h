@@ -48,14 +48,13 @@ public:
     // failure also reaches the delegate's didFailToConnect.
     void connect(const VPNSettings &settings, Completion completion) override;
     void disconnect() override;
-    void setBlockTrafficWhenOff(bool block) override;
 
     // The user wants the tunnel up (the profile's on-demand).
     bool isOnDemandEnabled() const { return m_wantUp; }
 
     // Traffic outside the tunnel is blocked while the user wants the tunnel, whatever this says;
     // with it, also after the user disconnects (a full kill switch), as long as a profile exists.
-    void setBlockTrafficWhenOff(bool block);
+    void setBlockTrafficWhenOff(bool block) override;
 
 private:
     using Done = std::function<void(const std::optional<QDBusMessage> &error)>;
@@ -126,7 +125,6 @@ private:
 
     std::optional<VPNProfile> m_profile;
     bool m_wantUp = false;
-    bool m_blockTrafficWhenOff = false;
     // The attempt under way comes from the user (a failure is told); a keep-up attempt's is logged.
     bool m_attemptByUser = false;
     bool m_activating = false;
