@@ -117,7 +117,8 @@ QList<LabControl::TunnelSa> LabControl::clientSas()
             sas.last().remoteAddress = remote.captured(1);
         } else if (const QRegularExpressionMatch local = localLine.match(line);
                    local.hasMatch() && !sas.isEmpty()) {
-            sas.last().virtualAddress = local.captured(1);
+            // The IPv4 address first, then the IPv6 one when the server hands one out.
+            sas.last().virtualAddress = local.captured(1).section(QLatin1Char(' '), 0, 0);
         }
     }
     return sas;
