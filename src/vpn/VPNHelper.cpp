@@ -156,6 +156,17 @@ void VPNHelper::didFailToConnect(const TunnelFailure &failure)
     showAlert(localized(failure.textKey()), [](AlertResponse) {});
 }
 
+void VPNHelper::didKeepPasswordForThisRun(AsyncKeychain::Status why)
+{
+    // Once a run: every later connect keeps it in memory for the same reason.
+    static bool told = false;
+    if (std::exchange(told, true))
+        return;
+    showAlert(localized(why == AsyncKeychain::Status::locked ? QStringLiteral("alert_keyring_stayed_locked")
+                                                             : QStringLiteral("text_login_not_kept")),
+              [](AlertResponse) {});
+}
+
 void VPNHelper::recordStatus(VPNManagerStatus status)
 {
     m_vpnStatus = status;

@@ -303,6 +303,11 @@ void TestVPNManagerLab::wrongPasswordEndsDisconnected()
     QVERIFY(waitForStatus(VPNManagerStatus::connecting, 5000));
     QVERIFY(waitForStatus(VPNManagerStatus::disconnected, 20000));
     QVERIFY(logContains(QStringLiteral("error starting VPN tunnel - ")));
+    // The user hears that the server refused the sign-in.
+    QTRY_COMPARE(m_recorder->failures.size(), 1);
+    QCOMPARE(TunnelFailure::kindName(m_recorder->failures.constFirst().kind),
+             TunnelFailure::kindName(TunnelFailure::Kind::authenticationFailed));
+    QVERIFY(m_recorder->failures.constFirst().refusedByServer);
 }
 
 // Keep-up comes only with a tunnel that has been up: a refused first attempt is not tried again,
@@ -445,6 +450,12 @@ void TestVPNManagerLab::serverOfAnUntrustedCaIsRefused()
     QVERIFY(!m_recorder->statuses.contains(VPNManagerStatus::connected));
     QVERIFY(logContains(QStringLiteral("error starting VPN tunnel - ")));
     QVERIFY2(daemonLog(mark).contains("constraint check failed"), "refused for another reason");
+    // The user hears that the server's certificate was refused, and the log blames this side.
+    QTRY_COMPARE(m_recorder->failures.size(), 1);
+    QCOMPARE(TunnelFailure::kindName(m_recorder->failures.constFirst().kind),
+             TunnelFailure::kindName(TunnelFailure::Kind::certificateRejected));
+    QVERIFY(!m_recorder->failures.constFirst().refusedByServer);
+    QVERIFY(!logContains(QStringLiteral("refused the connection")));
 }
 
 void TestVPNManagerLab::serverDownKeepsConnectingAndDisconnects()

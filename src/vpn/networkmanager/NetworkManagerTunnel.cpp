@@ -12,15 +12,12 @@
 #include "vpn/networkmanager/NetworkManagerSecretAgent.h"
 #include "vpn/networkmanager/NetworkManagerSignalRelay.h"
 
-#include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusServiceWatcher>
-#include <QPointer>
 #include <QSettings>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <cstdio>
@@ -56,33 +53,11 @@ void saveProfile(const VPNProfile &profile)
     profile.save(settings);
 }
 
-// Runs work on a thread of the pool and then done with its result on the interface thread, unless
-// the context is gone by then.
-void offInterfaceThread(QObject *context, std::function<QByteArray()> work,
-                        std::function<void(QByteArray)> done)
-{
-    const QPointer<QObject> guard(context);
-    QThreadPool::globalInstance()->start([guard, work = std::move(work), done = std::move(done)] {
-        QByteArray result = work();
-        QCoreApplication *application = QCoreApplication::instance();
-        if (application == nullptr) {
-            return;
-        }
-        QMetaObject::invokeMethod(
-            application,
-            [guard, done, result = std::move(result)] {
-                if (guard) {
-                    done(result);
-                }
-            },
-            Qt::QueuedConnection);
-    });
-}
-
 } // namespace
 
 NetworkManagerTunnel::NetworkManagerTunnel()
     : m_context(std::make_unique<QObject>())
+    , m_passwords(new VPNPasswordStore(m_context.get()))
 {
     NetworkManagerBus::registerTypes();
     m_profile = [] {
@@ -98,7 +73,7 @@ NetworkManagerTunnel::NetworkManagerTunnel()
     // Exported and registered once for the process; it answers for this client's connection.
     NetworkManagerSecretAgent &agent = NetworkManagerSecretAgent::shared();
     QObject::connect(&agent, &NetworkManagerSecretAgent::secretsUnavailable, m_context.get(),
-                     [this] { m_agentHadNoPassword = true; });
+                     [this](TunnelFailure::Kind why) { m_agentPasswordFailure = why; });
 
     QDBusConnection bus = QDBusConnection::systemBus();
     m_watcher = new QDBusServiceWatcher(NetworkManagerNames::service, bus,
@@ -443,8 +418,10 @@ void NetworkManagerTunnel::onDeactivated(ActiveStateReason reason,
         updateStatus();
         return;
     }
-    if (const std::optional<TunnelFailure> failure =
-            NetworkManagerFailure::fromDeactivation(reason, sinceConnecting, m_agentHadNoPassword)) {
+    if (std::optional<TunnelFailure> failure = NetworkManagerFailure::fromDeactivation(
+            reason, sinceConnecting, m_agentPasswordFailure.has_value())) {
+        if (failure->kind == TunnelFailure::Kind::secretUnavailable && m_agentPasswordFailure)
+            failure->kind = *m_agentPasswordFailure;
         attemptFailed(*failure);
     }
 }
@@ -478,26 +455,27 @@ void NetworkManagerTunnel::writeProfile(const VPNSettings &settings, const Compl
     profile.onDemandEnabled = false;
     profile.isEnabled = true;
     const QString password = settings.config.password;
-    offInterfaceThread(
-        m_context.get(), [password] { return VPNPasswordStore::store(password); },
-        [this, profile, completion](const QByteArray &reference) mutable {
-            // Without a reference the agent has nothing to answer, and the activation fails with the reason.
-            profile.passwordReference = reference;
-            saveProfile(profile);
-            m_profile = profile;
-            saveToNetworkManager(profile, [this, completion](const std::optional<QDBusMessage> &error) {
-                if (error) {
-                    const QString text = NetworkManagerBus::errorText(*error);
-                    log(QStringLiteral("error saving VPN preferences - ") + text);
-                    log(QStringLiteral("error while saving VPN settings - ") + text);
-                    completion(text);
-                    report(NetworkManagerFailure::fromCallError(error->errorName(), error->errorMessage(),
-                                                                NetworkManagerPlugin::isInstalled()));
-                    return;
-                }
-                startVPNTunnel();
-            });
+    m_passwords->store(password, [this, profile, completion](const VPNPasswordStore::Stored &stored) mutable {
+        if (stored.keyring != AsyncKeychain::Status::ok) {
+            if (VPNManagerDelegate *delegate = m_delegate.get())
+                delegate->didKeepPasswordForThisRun(stored.keyring);
+        }
+        profile.passwordReference = stored.reference;
+        saveProfile(profile);
+        m_profile = profile;
+        saveToNetworkManager(profile, [this, completion](const std::optional<QDBusMessage> &error) {
+            if (error) {
+                const QString text = NetworkManagerBus::errorText(*error);
+                log(QStringLiteral("error saving VPN preferences - ") + text);
+                log(QStringLiteral("error while saving VPN settings - ") + text);
+                completion(text);
+                report(NetworkManagerFailure::fromCallError(error->errorName(), error->errorMessage(),
+                                                            NetworkManagerPlugin::isInstalled()));
+                return;
+            }
+            startVPNTunnel();
         });
+    });
 }
 
 void NetworkManagerTunnel::saveToNetworkManager(const VPNProfile &profile, Done done)
@@ -597,7 +575,7 @@ void NetworkManagerTunnel::startVPNTunnel()
 void NetworkManagerTunnel::activate()
 {
     m_activating = true;
-    m_agentHadNoPassword = false;
+    m_agentPasswordFailure.reset();
     updateStatus();
     NetworkManagerSecretAgent::shared().whenRegistered(
         m_context.get(), [this](const std::optional<QDBusMessage> &agentError) {

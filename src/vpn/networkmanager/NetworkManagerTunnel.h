@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/WeakDelegate.h"
+#include "vpn/TunnelFailure.h"
 #include "vpn/TunnelManager.h"
 #include "vpn/VPNManagerDelegate.h"
 #include "vpn/VPNProfile.h"
@@ -22,6 +23,7 @@
 class NetworkManagerSignalRelay;
 class QDBusServiceWatcher;
 struct TunnelFailure;
+class VPNPasswordStore;
 
 // The tunnel manager for a desktop user without root: NetworkManager with its strongSwan plugin
 // (charon-nm) runs the tunnel. The profile is the user's own VPN connection in NetworkManager,
@@ -124,7 +126,9 @@ private:
     // Keep-up waits for NetworkManager to have a network again.
     bool m_waitingForNetwork = false;
     // The client's agent could not give the password during the attempt under way.
-    bool m_agentHadNoPassword = false;
+    // Why the secret agent could not hand over the password in this attempt.
+    std::optional<TunnelFailure::Kind> m_agentPasswordFailure;
+    VPNPasswordStore *const m_passwords;
     int m_retryRound = 0;
     VPNConnectionStatus m_status = VPNConnectionStatus::invalid;
 };

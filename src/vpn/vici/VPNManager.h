@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vpn/TunnelFailure.h"
 #include "vpn/VPNConnection.h"
 #include "vpn/VPNProfile.h"
 #include "vpn/vici/ViciMessage.h"
@@ -15,7 +16,7 @@
 #include <optional>
 
 class ViciClient;
-class UserPreferences;
+class VPNPasswordStore;
 class VPNManagerDelegate;
 class VPNSettings;
 struct ViciReply;
@@ -77,6 +78,7 @@ private:
     void stopVPNTunnel();
 
     void writeProfile(const VPNSettings &settings, Completion completion);
+    void saveAndStart(const VPNProfile &profile, const Completion &completion);
     void onDaemonAvailability(bool available);
     void restoreProfile();
     void onDaemonEvent(const QByteArray &name, const ViciMessage &message);
@@ -85,9 +87,8 @@ private:
     void initiate();
     void terminate();
     void loadSecretAndInitiate(bool logFailures);
-    QByteArray storePassword(const QString &password);
-    std::optional<QString> storedPassword() const;
-    void attemptFailed(const QString &reason, bool atAuthentication);
+    void loadSecret(const QString &password, const std::function<void(const QString &)> &fail);
+    void attemptFailed(const ViciMessage &ike);
     void childRefused();
     void giveUp();
     void unloadSecret();
@@ -99,8 +100,7 @@ private:
     VPNConnectionStatus derivedStatus() const;
 
     std::unique_ptr<QObject> m_context;
-    // A cache object of its own, used only for its keychain wrapper.
-    std::unique_ptr<UserPreferences> m_userPreferences;
+    VPNPasswordStore *m_passwords = nullptr;
     ViciClient *m_client = nullptr;
     VPNManagerDelegate *m_delegate = nullptr;
     QPointer<QObject> m_delegateObject;
@@ -118,5 +118,7 @@ private:
     bool m_refreshing = false;
     std::vector<std::function<void()>> m_afterRefresh;
     QElapsedTimer m_sinceInitiate;
+    // Why the daemon's log says the current attempt failed, once it has said so.
+    std::optional<TunnelFailure> m_attemptFailure;
     QTimer m_poll;
 };
