@@ -4,6 +4,7 @@
 #include "storage/KeychainItemAccessibility.h"
 #include "storage/LibsecretSupport.h"
 
+#include <QEventLoop>
 #include <QPointer>
 
 using namespace LibsecretSupport;
@@ -105,8 +106,10 @@ void AsyncKeychain::enqueue(std::function<void()> start)
 void AsyncKeychain::finishRequest()
 {
     m_running = false;
-    if (m_queue.empty())
+    if (m_queue.empty()) {
+        Q_EMIT idle();
         return;
+    }
     m_running = true;
     const std::function<void()> next = std::move(m_queue.front());
     m_queue.pop_front();
@@ -380,4 +383,65 @@ void AsyncKeychain::loadSecret(const std::shared_ptr<SecretItemObject> &item, Re
                                 const ValuePointer secret(secret_item_get_secret(item.get()));
                                 done(Status::ok, fromSecretValue(secret.get()));
                             }));
+}
+
+void AsyncKeychain::write(const QString &key, const std::optional<QByteArray> &value)
+{
+    const QPointer<AsyncKeychain> self(this);
+    const bool removed = !value.has_value();
+    const auto finished = [self, key, removed](Status status) {
+        if (!self)
+            return;
+        Q_EMIT self->written(key, removed, status);
+        if (self)
+            self->finishRequest();
+    };
+    if (value) {
+        // A store() of its own would wait in the queue behind this request: the same steps, inline.
+        enqueue([this, key, value, finished] {
+            withService(
+                [this, key, value, finished](const Service &service) {
+                    withUnlockedDefaultCollection(
+                        service,
+                        [this, service, key, value, finished] {
+                            replaceItem(service, key, *value,
+                                        [finished](Status status, const QByteArray &) { finished(status); });
+                        },
+                        finished);
+                },
+                finished);
+        });
+        return;
+    }
+    enqueue([this, key, finished] {
+        withService(
+            [this, key, finished](const Service &service) {
+                const QPointer<AsyncKeychain> keychain(this);
+                secret_service_clear(
+                    service.get(), &applicationSchema(), toHashTable(keyQuery(key)).get(),
+                    beginStep(m_stepBound), onReady,
+                    continuation([keychain, service, finished](GObject *, GAsyncResult *result) {
+                        GError *rawError = nullptr;
+                        // False also when no item matched.
+                        secret_service_clear_finish(service.get(), result, &rawError);
+                        const ErrorPointer error(rawError);
+                        if (!keychain)
+                            return;
+                        keychain->endStep();
+                        if (error)
+                            logFailure("Secret Service could not delete an item", error.get());
+                        finished(error ? Status::failed : Status::ok);
+                    }));
+            },
+            finished);
+    });
+}
+
+void AsyncKeychain::finishPending()
+{
+    if (!m_running)
+        return;
+    QEventLoop loop;
+    connect(this, &AsyncKeychain::idle, &loop, &QEventLoop::quit);
+    loop.exec();
 }

@@ -59,8 +59,21 @@ public:
     void store(const QString &key, const QByteArray &value, StoreDone done);
     // The data of the item a persistent reference names, when that item is one of this keychain's.
     void readReference(const QByteArray &reference, ReadDone done);
+    // Stores the value as store() does, or removes every item of the key when there is none.
+    void write(const QString &key, const std::optional<QByteArray> &value);
+
+    bool isBusy() const { return m_running; }
+    // Runs the event loop until every request made so far has ended (each step is bounded): for an
+    // owner that is about to go away with writes still under way.
+    void finishPending();
 
     static QString statusName(Status status);
+
+Q_SIGNALS:
+    // After each write() (removed: there was no value), with how it went.
+    void written(const QString &key, bool removed, AsyncKeychain::Status status);
+    // No request is pending any more.
+    void idle();
 
 private:
     using Service = std::shared_ptr<SecretServiceObject>;
