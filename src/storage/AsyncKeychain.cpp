@@ -185,10 +185,12 @@ void AsyncKeychain::unlock(const Service &service, void *object, Then next, Fail
     log(QStringLiteral("Secret Service collection is locked - asking the user to unlock it"));
     const QPointer<AsyncKeychain> self(this);
     GList *const objects = g_list_append(nullptr, object);
+    // Held until the answer: the call refers to the object while the prompt is open.
+    const auto held = adoptObject(static_cast<GObject *>(g_object_ref(object)));
     // The user may take a while to answer the service's prompt.
     secret_service_unlock(
         service.get(), objects, beginStep(m_promptBound), onReady,
-        continuation([self, service, next, failed](GObject *, GAsyncResult *result) {
+        continuation([self, service, held, next, failed](GObject *, GAsyncResult *result) {
             GError *rawError = nullptr;
             GList *unlocked = nullptr;
             const gint count = secret_service_unlock_finish(service.get(), result, &unlocked, &rawError);
