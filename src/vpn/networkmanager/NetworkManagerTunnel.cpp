@@ -428,6 +428,7 @@ void NetworkManagerTunnel::onDeactivated(ActiveStateReason reason,
 
 void NetworkManagerTunnel::connect(const VPNSettings &settings, Completion completion)
 {
+    ++m_requests;
     whenLoaded([this, settings, completion] {
         if (m_owner.isEmpty()) {
             const QString reason = QStringLiteral("NetworkManager is not running");
@@ -455,27 +456,33 @@ void NetworkManagerTunnel::writeProfile(const VPNSettings &settings, const Compl
     profile.onDemandEnabled = false;
     profile.isEnabled = true;
     const QString password = settings.config.password;
-    m_passwords->store(password, [this, profile, completion](const VPNPasswordStore::Stored &stored) mutable {
-        if (stored.keyring != AsyncKeychain::Status::ok) {
-            if (VPNManagerDelegate *delegate = m_delegate.get())
-                delegate->didKeepPasswordForThisRun(stored.keyring);
-        }
-        profile.passwordReference = stored.reference;
-        saveProfile(profile);
-        m_profile = profile;
-        saveToNetworkManager(profile, [this, completion](const std::optional<QDBusMessage> &error) {
-            if (error) {
-                const QString text = NetworkManagerBus::errorText(*error);
-                log(QStringLiteral("error saving VPN preferences - ") + text);
-                log(QStringLiteral("error while saving VPN settings - ") + text);
-                completion(text);
-                report(NetworkManagerFailure::fromCallError(error->errorName(), error->errorMessage(),
-                                                            NetworkManagerPlugin::isInstalled()));
+    const quint64 request = m_requests;
+    m_passwords->store(
+        password, [this, request, profile, completion](const VPNPasswordStore::Stored &stored) mutable {
+            if (request != m_requests) {
+                log(QStringLiteral("a later request replaced the connect while the keyring answered"));
                 return;
             }
-            startVPNTunnel();
+            if (stored.keyring != AsyncKeychain::Status::ok) {
+                if (VPNManagerDelegate *delegate = m_delegate.get())
+                    delegate->didKeepPasswordForThisRun(stored.keyring);
+            }
+            profile.passwordReference = stored.reference;
+            saveProfile(profile);
+            m_profile = profile;
+            saveToNetworkManager(profile, [this, completion](const std::optional<QDBusMessage> &error) {
+                if (error) {
+                    const QString text = NetworkManagerBus::errorText(*error);
+                    log(QStringLiteral("error saving VPN preferences - ") + text);
+                    log(QStringLiteral("error while saving VPN settings - ") + text);
+                    completion(text);
+                    report(NetworkManagerFailure::fromCallError(error->errorName(), error->errorMessage(),
+                                                                NetworkManagerPlugin::isInstalled()));
+                    return;
+                }
+                startVPNTunnel();
+            });
         });
-    });
 }
 
 void NetworkManagerTunnel::saveToNetworkManager(const VPNProfile &profile, Done done)
@@ -681,6 +688,7 @@ void NetworkManagerTunnel::keepUp()
 
 void NetworkManagerTunnel::disconnect()
 {
+    ++m_requests;
     whenLoaded([this] {
         m_attemptByUser = false;
         m_retry->stop();

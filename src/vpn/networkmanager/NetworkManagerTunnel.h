@@ -129,6 +129,9 @@ private:
     // Why the secret agent could not hand over the password in this attempt.
     std::optional<TunnelFailure::Kind> m_agentPasswordFailure;
     VPNPasswordStore *const m_passwords;
+    // Counts connects and disconnects: a connect whose password the keyring answers after a later
+    // request (an unlock prompt can stay open for a while) goes no further.
+    quint64 m_requests = 0;
     int m_retryRound = 0;
     VPNConnectionStatus m_status = VPNConnectionStatus::invalid;
 };

@@ -164,6 +164,7 @@ void VPNManager::didReceiveNewVPNStatus()
 
 void VPNManager::connect(const VPNSettings &settings, Completion completion)
 {
+    ++m_requests;
     loadFromPreferences([this, settings, completion](const std::optional<QString> &error) {
         if (error) {
             log(QStringLiteral("error loading VPN configs - ") + *error);
@@ -190,15 +191,20 @@ void VPNManager::writeProfile(const VPNSettings &settings, Completion completion
     // Keep-up waits for the first tunnel of this profile to come up.
     profile.onDemandEnabled = false;
     profile.isEnabled = true;
-    m_passwords->store(settings.config.password,
-                       [this, profile, completion](const VPNPasswordStore::Stored &stored) mutable {
-                           if (stored.keyring != AsyncKeychain::Status::ok) {
-                               if (VPNManagerDelegate *target = delegate())
-                                   target->didKeepPasswordForThisRun(stored.keyring);
-                           }
-                           profile.passwordReference = stored.reference;
-                           saveAndStart(profile, completion);
-                       });
+    const quint64 request = m_requests;
+    m_passwords->store(settings.config.password, [this, request, profile, completion](
+                                                     const VPNPasswordStore::Stored &stored) mutable {
+        if (request != m_requests) {
+            log(QStringLiteral("a later request replaced the connect while the keyring answered"));
+            return;
+        }
+        if (stored.keyring != AsyncKeychain::Status::ok) {
+            if (VPNManagerDelegate *target = delegate())
+                target->didKeepPasswordForThisRun(stored.keyring);
+        }
+        profile.passwordReference = stored.reference;
+        saveAndStart(profile, completion);
+    });
 }
 
 void VPNManager::saveAndStart(const VPNProfile &profile, const Completion &completion)
@@ -223,6 +229,7 @@ void VPNManager::saveAndStart(const VPNProfile &profile, const Completion &compl
 
 void VPNManager::disconnect()
 {
+    ++m_requests;
     loadFromPreferences([this](const std::optional<QString> &error) {
         if (error) {
             log(QStringLiteral("error while loading VPN manager from preferences - ") + *error);

@@ -120,5 +120,8 @@ private:
     QElapsedTimer m_sinceInitiate;
     // Why the daemon's log says the current attempt failed, once it has said so.
     std::optional<TunnelFailure> m_attemptFailure;
+    // Counts connects and disconnects: a connect whose password the keyring answers after a later
+    // request (an unlock prompt can stay open for a while) goes no further.
+    quint64 m_requests = 0;
     QTimer m_poll;
 };
