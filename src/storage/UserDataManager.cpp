@@ -42,8 +42,11 @@ UserDataManager::~UserDataManager()
 
 void UserDataManager::finishWrites()
 {
-    if (m_writer)
-        m_writer->finishPending();
+    if (!m_writer)
+        return;
+    // Writes made on other threads first join the queue.
+    QCoreApplication::sendPostedEvents(m_writer.get(), QEvent::MetaCall);
+    m_writer->finishPending();
 }
 
 void UserDataManager::loadSecrets()
