@@ -32,6 +32,7 @@ private Q_SLOTS:
 
     void connectBringsTunnelUp();
     void disconnectTakesTunnelDown();
+    void disconnectBeforeTheKeyringAnswersStopsTheConnect();
     void wrongPasswordEndsDisconnected();
     void failedFirstConnectIsNotRetriedAfterRestart();
     void refusedTunnelEndsAsVisibleFailure();
@@ -293,6 +294,23 @@ void TestVPNManagerLab::disconnectTakesTunnelDown()
     QTRY_VERIFY(!secretLoaded());
     QCOMPARE(tunnelPackets(), 0);
     QCOMPARE(virtualAddress(), m_lab.value(QStringLiteral("ULVEX_LAB_CLIENT_IP")));
+}
+
+// The keyring answers asynchronously (an unlock prompt may stay open for a while): a disconnect
+// that comes first ends the connect, which must not bring the tunnel up afterwards.
+void TestVPNManagerLab::disconnectBeforeTheKeyringAnswersStopsTheConnect()
+{
+    m_manager = makeManager();
+    const qint64 mark = daemonLog().size();
+    m_manager->connect(labSettings(m_lab.eapPassword()), [](const std::optional<QString> &) {});
+    m_manager->disconnect();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        logContains(QStringLiteral("a later request replaced the connect while the keyring answered")),
+        10000);
+    QVERIFY(waitForStatus(VPNManagerStatus::disconnected, 10000));
+    QVERIFY(!m_recorder->statuses.contains(VPNManagerStatus::connecting));
+    QVERIFY(!daemonLog(mark).contains("vici initiate"));
+    QVERIFY(!secretLoaded());
 }
 
 void TestVPNManagerLab::wrongPasswordEndsDisconnected()

@@ -428,8 +428,8 @@ void NetworkManagerTunnel::onDeactivated(ActiveStateReason reason,
 
 void NetworkManagerTunnel::connect(const VPNSettings &settings, Completion completion)
 {
-    ++m_requests;
-    whenLoaded([this, settings, completion] {
+    const quint64 request = ++m_requests;
+    whenLoaded([this, settings, completion, request] {
         if (m_owner.isEmpty()) {
             const QString reason = QStringLiteral("NetworkManager is not running");
             log(QStringLiteral("error loading VPN configs - ") + reason);
@@ -438,11 +438,12 @@ void NetworkManagerTunnel::connect(const VPNSettings &settings, Completion compl
             report(serviceUnavailable(reason));
             return;
         }
-        writeProfile(settings, completion);
+        writeProfile(settings, completion, request);
     });
 }
 
-void NetworkManagerTunnel::writeProfile(const VPNSettings &settings, const Completion &completion)
+void NetworkManagerTunnel::writeProfile(const VPNSettings &settings, const Completion &completion,
+                                        quint64 request)
 {
     debugEcho(settings.config.domain);
     debugEcho(settings.config.ip);
@@ -456,7 +457,6 @@ void NetworkManagerTunnel::writeProfile(const VPNSettings &settings, const Compl
     profile.onDemandEnabled = false;
     profile.isEnabled = true;
     const QString password = settings.config.password;
-    const quint64 request = m_requests;
     m_passwords->store(
         password, [this, request, profile, completion](const VPNPasswordStore::Stored &stored) mutable {
             if (request != m_requests) {

@@ -70,7 +70,7 @@ private:
     void onDeactivated(NetworkManagerNames::ActiveStateReason reason,
                        std::optional<std::chrono::milliseconds> sinceConnecting);
 
-    void writeProfile(const VPNSettings &settings, const Completion &completion);
+    void writeProfile(const VPNSettings &settings, const Completion &completion, quint64 request);
     void saveToNetworkManager(const VPNProfile &profile, Done done);
     void addConnection(const NetworkManagerBus::Settings &settings, Done done);
     void writeUnlessHeld(const NetworkManagerBus::Settings &settings, Done done);

@@ -164,8 +164,8 @@ void VPNManager::didReceiveNewVPNStatus()
 
 void VPNManager::connect(const VPNSettings &settings, Completion completion)
 {
-    ++m_requests;
-    loadFromPreferences([this, settings, completion](const std::optional<QString> &error) {
+    const quint64 request = ++m_requests;
+    loadFromPreferences([this, settings, completion, request](const std::optional<QString> &error) {
         if (error) {
             log(QStringLiteral("error loading VPN configs - ") + *error);
             log(QStringLiteral("error loading VPN manager preferences - ") + *error);
@@ -173,11 +173,11 @@ void VPNManager::connect(const VPNSettings &settings, Completion completion)
             completion(error);
             return;
         }
-        writeProfile(settings, completion);
+        writeProfile(settings, completion, request);
     });
 }
 
-void VPNManager::writeProfile(const VPNSettings &settings, Completion completion)
+void VPNManager::writeProfile(const VPNSettings &settings, Completion completion, quint64 request)
 {
     debugEcho(settings.config.domain);
     debugEcho(settings.config.ip);
@@ -191,7 +191,6 @@ void VPNManager::writeProfile(const VPNSettings &settings, Completion completion
     // Keep-up waits for the first tunnel of this profile to come up.
     profile.onDemandEnabled = false;
     profile.isEnabled = true;
-    const quint64 request = m_requests;
     m_passwords->store(settings.config.password, [this, request, profile, completion](
                                                      const VPNPasswordStore::Stored &stored) mutable {
         if (request != m_requests) {

@@ -77,7 +77,7 @@ private:
     void startVPNTunnel();
     void stopVPNTunnel();
 
-    void writeProfile(const VPNSettings &settings, Completion completion);
+    void writeProfile(const VPNSettings &settings, Completion completion, quint64 request);
     void saveAndStart(const VPNProfile &profile, const Completion &completion);
     void onDaemonAvailability(bool available);
     void restoreProfile();
