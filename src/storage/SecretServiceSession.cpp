@@ -1,107 +1,13 @@
 #include "storage/SecretServiceSession.h"
 
 #include "diagnostics/LogService.h"
+#include "storage/LibsecretSupport.h"
 
 #include <condition_variable>
-#include <libsecret/secret.h>
 #include <mutex>
 #include <thread>
 
-namespace {
-
-constexpr auto schemaName = "com.ulvex.vpn.Keychain";
-constexpr auto contentType = "application/octet-stream";
-
-// Every attribute an item of this application may carry; searches may name any subset.
-const SecretSchema &applicationSchema()
-{
-    static const SecretSchema schema = [] {
-        SecretSchema value{};
-        value.name = schemaName;
-        value.flags = SECRET_SCHEMA_NONE; // items carry "xdg:schema", which limits every search
-        const char *const names[] = {"service", "access_group", "account", "accessibility", "synchronizable"};
-        for (std::size_t index = 0; index < std::size(names); ++index)
-            value.attributes[index] = {names[index], SECRET_SCHEMA_ATTRIBUTE_STRING};
-        return value;
-    }();
-    return schema;
-}
-
-struct ErrorDeleter
-{
-    void operator()(GError *error) const { g_error_free(error); }
-};
-using ErrorPointer = std::unique_ptr<GError, ErrorDeleter>;
-
-struct HashTableDeleter
-{
-    void operator()(GHashTable *table) const { g_hash_table_unref(table); }
-};
-using HashTablePointer = std::unique_ptr<GHashTable, HashTableDeleter>;
-
-struct ValueDeleter
-{
-    void operator()(SecretValue *value) const { secret_value_unref(value); }
-};
-using ValuePointer = std::unique_ptr<SecretValue, ValueDeleter>;
-
-template <typename Object>
-std::shared_ptr<Object> adoptObject(Object *object)
-{
-    return std::shared_ptr<Object>(object, [](Object *owned) {
-        if (owned)
-            g_object_unref(owned);
-    });
-}
-
-HashTablePointer toHashTable(const SecretServiceSession::Attributes &attributes)
-{
-    HashTablePointer table(g_hash_table_new_full(g_str_hash, g_str_equal, g_free, g_free));
-    for (auto it = attributes.cbegin(); it != attributes.cend(); ++it)
-        g_hash_table_insert(table.get(), g_strdup(it.key().toUtf8().constData()),
-                            g_strdup(it.value().toUtf8().constData()));
-    return table;
-}
-
-SecretServiceSession::Attributes fromHashTable(GHashTable *table)
-{
-    SecretServiceSession::Attributes attributes;
-    GHashTableIter iterator;
-    gpointer key = nullptr;
-    gpointer value = nullptr;
-    g_hash_table_iter_init(&iterator, table);
-    while (g_hash_table_iter_next(&iterator, &key, &value))
-        attributes.insert(QString::fromUtf8(static_cast<const char *>(key)),
-                          QString::fromUtf8(static_cast<const char *>(value)));
-    return attributes;
-}
-
-ValuePointer toSecretValue(const QByteArray &secret)
-{
-    // The data pointer of an empty QByteArray is a valid empty string, never null.
-    return ValuePointer(secret_value_new(secret.constData(), secret.size(), contentType));
-}
-
-std::optional<QByteArray> fromSecretValue(SecretValue *value)
-{
-    if (!value)
-        return std::nullopt;
-    gsize length = 0;
-    const gchar *data = secret_value_get(value, &length);
-    return QByteArray(data, static_cast<qsizetype>(length));
-}
-
-// Logs why a call failed. libsecret's and GDBus's messages name buses, paths and D-Bus errors,
-// never the secret or the attribute values of a call.
-void logFailure(const char *what, const GError *error)
-{
-    const QString reason = error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)
-                               ? QStringLiteral("no answer in time")
-                               : QString::fromUtf8(error ? error->message : "unknown error");
-    log(QLatin1StringView(what) + QLatin1StringView(" - ") + reason);
-}
-
-} // namespace
+using namespace LibsecretSupport;
 
 // Cancels the session's calls when the bound passes. A watchdog thread waits for either the end
 // of the session or the deadline; GCancellable may be cancelled from any thread.

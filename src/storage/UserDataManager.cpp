@@ -3,7 +3,9 @@
 #include "diagnostics/LogService.h"
 #include "storage/AppSettings.h"
 
+#include <QCoreApplication>
 #include <QMutexLocker>
+#include <QThread>
 
 UserDataManager &UserDataManager::shared()
 {
@@ -22,9 +24,30 @@ UserDataManager::UserDataManager(QString settingsFile, std::unique_ptr<KeychainW
     , m_keychain(std::move(secrets))
 {
     loadSecrets();
+    if (!m_persistent)
+        return;
+    m_writer = std::make_unique<AsyncKeychain>(m_keychain->serviceName(), m_keychain->accessGroup());
+    // The process-wide store outlives the application object: what is under way is finished while
+    // the event loop can still run.
+    if (QCoreApplication *application = QCoreApplication::instance())
+        QObject::connect(application, &QCoreApplication::aboutToQuit, m_writer.get(),
+                         [this] { finishWrites(); });
 }
 
-UserDataManager::~UserDataManager() = default;
+UserDataManager::~UserDataManager()
+{
+    if (QCoreApplication::instance())
+        finishWrites();
+}
+
+void UserDataManager::finishWrites()
+{
+    if (!m_writer)
+        return;
+    // Writes made on other threads first join the queue.
+    QCoreApplication::sendPostedEvents(m_writer.get(), QEvent::MetaCall);
+    m_writer->finishPending();
+}
 
 void UserDataManager::loadSecrets()
 {
@@ -39,21 +62,27 @@ void UserDataManager::loadSecrets()
 
 void UserDataManager::storeSecret(const QString &key, const std::optional<QString> &value)
 {
-    if (!m_persistent)
+    if (!m_writer)
         return;
-    if (value)
-        m_keychain->setString(*value, key);
-    else
-        m_keychain->removeValue(key);
+    const std::optional<QByteArray> data = value ? std::optional(value->toUtf8()) : std::nullopt;
+    if (QThread::currentThread() == m_writer->thread()) {
+        m_writer->write(key, data);
+        return;
+    }
+    // The keyring answers on the writer's thread; a write from elsewhere joins its queue there.
+    QMetaObject::invokeMethod(
+        m_writer.get(), [writer = m_writer.get(), key, data] { writer->write(key, data); },
+        Qt::QueuedConnection);
 }
 
 void UserDataManager::setSecret(std::optional<QString> Secrets::*field, const QString &key,
                                 const std::optional<QString> &value)
 {
-    // The stored item first, then the field: a reader never sees a value that is not stored yet.
+    {
+        const QMutexLocker locker(&m_mutex);
+        m_secrets.*field = value;
+    }
     storeSecret(key, value);
-    const QMutexLocker locker(&m_mutex);
-    m_secrets.*field = value;
 }
 
 std::optional<QString> UserDataManager::secret(std::optional<QString> Secrets::*field) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/models/CodeResponseModel.h"
+#include "storage/AsyncKeychain.h"
 #include "storage/KeychainWrapper.h"
 
 #include <QMutex>
@@ -19,8 +20,11 @@
 // the settings. When the Secret Service is unavailable at start, the session is kept in memory for
 // the run and the log says so.
 //
-// Writers run on the main thread; reads are safe from any thread (the authorisation interceptor
-// reads the tokens on the HTTP client's thread) and always see a whole old or new value.
+// Writers take effect at once in memory; the keyring follows asynchronously, in the order written,
+// so the interface thread never waits for it (a locked keyring is asked to unlock through its own
+// prompt). Writes still under way when the application quits are finished before it ends. Reads are
+// safe from any thread (the authorisation interceptor reads the tokens on the HTTP client's thread)
+// and always see a whole old or new value.
 class UserDataManager final
 {
     Q_DISABLE_COPY_MOVE(UserDataManager)
@@ -76,6 +80,11 @@ public:
     // False when the session lives in memory only for this run.
     bool isPersistent() const { return m_persistent; }
 
+    // What writes the session's items into the keyring; none when the session is not persistent.
+    AsyncKeychain *keychainWriter() const { return m_writer.get(); }
+    // Waits, running the event loop, until the keyring holds every value written so far.
+    void finishWrites();
+
 private:
     struct Secrets
     {
@@ -93,6 +102,7 @@ private:
 
     const QString m_settingsFile;
     const std::unique_ptr<KeychainWrapper> m_keychain;
+    std::unique_ptr<AsyncKeychain> m_writer;
     bool m_persistent = false;
     mutable QMutex m_mutex;
     Secrets m_secrets;

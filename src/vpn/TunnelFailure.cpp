@@ -19,6 +19,10 @@ QString TunnelFailure::kindName(Kind kind)
         return QStringLiteral("backendMissing");
     case Kind::secretUnavailable:
         return QStringLiteral("secretUnavailable");
+    case Kind::keyringMissing:
+        return QStringLiteral("keyringMissing");
+    case Kind::keyringLocked:
+        return QStringLiteral("keyringLocked");
     case Kind::unknown:
         break;
     }
@@ -44,6 +48,10 @@ QString TunnelFailure::textKey() const
         return QStringLiteral("alert_tunnel_backend_missing");
     case Kind::secretUnavailable:
         return QStringLiteral("alert_tunnel_secret_unavailable");
+    case Kind::keyringMissing:
+        return QStringLiteral("alert_tunnel_keyring_missing");
+    case Kind::keyringLocked:
+        return QStringLiteral("alert_tunnel_keyring_locked");
     case Kind::unknown:
         break;
     }
@@ -56,4 +64,18 @@ QString TunnelFailure::logLine() const
         refusedByServer ? QStringLiteral("refused by the server") : QStringLiteral("failed on this side");
     return QStringLiteral("tunnel failure - ") + kindName(kind) + QStringLiteral(", ") + side +
            (detail.isEmpty() ? QString() : QStringLiteral(": ") + detail);
+}
+
+TunnelFailure::Kind TunnelFailure::keyringKind(AsyncKeychain::Status status)
+{
+    switch (status) {
+    case AsyncKeychain::Status::missing:
+        return Kind::keyringMissing;
+    case AsyncKeychain::Status::locked:
+        return Kind::keyringLocked;
+    case AsyncKeychain::Status::ok:
+    case AsyncKeychain::Status::failed:
+        break;
+    }
+    return Kind::secretUnavailable;
 }

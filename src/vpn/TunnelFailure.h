@@ -1,5 +1,7 @@
 #pragma once
 
+#include "storage/AsyncKeychain.h"
+
 #include <QString>
 
 // Why the tunnel could not be brought up, or could not be kept up while the user wants it, as far
@@ -22,8 +24,12 @@ struct TunnelFailure final
         accessDenied,
         // No tunnel backend is installed that the client can use.
         backendMissing,
-        // The VPN password could not be read or handed over (keyring missing or locked).
+        // The VPN password could not be read or handed over: its keyring item is gone or unreadable.
         secretUnavailable,
+        // No keyring (Secret Service) answers, so the VPN password it held cannot be read.
+        keyringMissing,
+        // The keyring stayed locked (its unlock prompt was dismissed), so the password cannot be read.
+        keyringLocked,
         // Anything else.
         unknown,
     };
@@ -40,4 +46,6 @@ struct TunnelFailure final
     QString logLine() const;
     // The kind's name ("authenticationFailed").
     static QString kindName(Kind kind);
+    // Why the keyring could not hand over the VPN password, in these terms.
+    static Kind keyringKind(AsyncKeychain::Status status);
 };

@@ -7,6 +7,7 @@
 #include "diagnostics/AlertPresenter.h"
 #include "diagnostics/LogService.h"
 #include "resources/Localization.h"
+#include "storage/UserDataManager.h"
 #include "storage/UserPreferences.h"
 #include "vpn/ChosenTunnelManager.h"
 #include "vpn/GlobalVPNServiceDelegate.h"
@@ -164,6 +165,20 @@ void VPNHelper::didFailToConnect(const TunnelFailure &failure)
 {
     log(failure.logLine());
     showAlert(localized(failure.textKey()), [](AlertResponse) {});
+}
+
+void VPNHelper::didKeepPasswordForThisRun(AsyncKeychain::Status why)
+{
+    // Without a keyring from the start, the login screen has said so already.
+    if (why == AsyncKeychain::Status::missing && !UserDataManager::shared().isPersistent())
+        return;
+    // Once a run: every later connect keeps it in memory for the same reason.
+    static bool told = false;
+    if (std::exchange(told, true))
+        return;
+    showAlert(localized(why == AsyncKeychain::Status::locked ? QStringLiteral("alert_keyring_stayed_locked")
+                                                             : QStringLiteral("text_login_not_kept")),
+              [](AlertResponse) {});
 }
 
 void VPNHelper::recordStatus(VPNManagerStatus status)

@@ -55,6 +55,7 @@ public:
     void didReceiveStatus(VPNManagerStatus status) override;
     // Logs the failure and tells the user why the tunnel is not up.
     void didFailToConnect(const TunnelFailure &failure) override;
+    void didKeepPasswordForThisRun(AsyncKeychain::Status why) override;
     void didFetchServers() override;
 
     void setRetryDelay(std::chrono::milliseconds delay) { m_retryDelay = delay; }

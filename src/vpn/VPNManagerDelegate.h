@@ -12,6 +12,9 @@ class VPNManagerDelegate
 public:
     virtual void didReceiveStatus(VPNManagerStatus status) = 0;
     virtual void didFailToConnect(const TunnelFailure &failure) = 0;
+    // The keyring could not hold the VPN password (none answers, or it stayed locked): the tunnel
+    // comes up with the password kept in memory, which nothing remembers after the run.
+    virtual void didKeepPasswordForThisRun(AsyncKeychain::Status why) { Q_UNUSED(why) }
 
 protected:
     VPNManagerDelegate() = default;

@@ -1,16 +1,16 @@
 #include "vpn/VPNPasswordStore.h"
 
 #include "diagnostics/LogService.h"
-#include "storage/UserPreferences.h"
 
 #include <QMutex>
+#include <QPointer>
 #include <QRandomGenerator>
 
 namespace {
 
 // Where the keyring cannot hold the password (none running, or locked), it stays in this process
 // for the run, under a reference of its own that no keyring item can have: the tunnel can still
-// come up, and nothing outlives the process.
+// come up, and nothing outlives the process. Every store of the process shares it.
 const QByteArray memoryReferencePrefix = QByteArrayLiteral("memory:");
 
 QMutex memoryMutex;
@@ -35,32 +35,65 @@ void forgetMemory()
 
 } // namespace
 
-QByteArray VPNPasswordStore::store(const QString &password)
+VPNPasswordStore::VPNPasswordStore(QObject *parent)
+    : QObject(parent)
+    , m_keychain(
+          new AsyncKeychain(QStringLiteral("Ulvex VPN"), QStringLiteral("com.ulvex.vpn.private"), this))
+{}
+
+VPNPasswordStore::~VPNPasswordStore() = default;
+
+void VPNPasswordStore::store(const QString &password, std::function<void(const Stored &stored)> done)
 {
-    UserPreferences preferences;
-    KeychainWrapper &keychain = preferences.keychainWrapper();
-    keychain.removeValue(passwordKey);
-    keychain.setString(password, passwordKey);
-    const QByteArray reference = keychain.persistentReference(passwordKey).value_or(QByteArray());
-    if (!reference.isEmpty()) {
-        forgetMemory();
-        return reference;
-    }
-    log(QStringLiteral("the keyring cannot hold the VPN password - it is kept in memory for this run"));
-    return keepInMemory(password);
+    const QPointer<VPNPasswordStore> self(this);
+    m_keychain->store(
+        passwordKey, password.toUtf8(),
+        [self, password, done](AsyncKeychain::Status status, const QByteArray &reference) {
+            if (!self)
+                return;
+            if (status == AsyncKeychain::Status::ok && !reference.isEmpty()) {
+                forgetMemory();
+                done(Stored{reference, status});
+                return;
+            }
+            log(QStringLiteral("the keyring cannot hold the VPN password (") +
+                AsyncKeychain::statusName(status) + QStringLiteral(") - it is kept in memory for this run"));
+            done(Stored{keepInMemory(password),
+                        status == AsyncKeychain::Status::ok ? AsyncKeychain::Status::failed : status});
+        });
 }
 
-std::optional<QString> VPNPasswordStore::read(const QByteArray &reference)
+void VPNPasswordStore::read(const QByteArray &reference, std::function<void(const Read &read)> done)
 {
-    if (reference.isEmpty()) {
-        return std::nullopt;
+    if (reference.isEmpty() || reference.startsWith(memoryReferencePrefix)) {
+        std::optional<QString> password;
+        {
+            const QMutexLocker locker(&memoryMutex);
+            if (!reference.isEmpty() && reference == memoryReference)
+                password = memoryPassword;
+        }
+        // Always from the event loop, as the keyring's answers come.
+        const QPointer<VPNPasswordStore> self(this);
+        QMetaObject::invokeMethod(
+            this,
+            [self, password, done] {
+                if (self)
+                    done(
+                        Read{password, password ? AsyncKeychain::Status::ok : AsyncKeychain::Status::failed});
+            },
+            Qt::QueuedConnection);
+        return;
     }
-    if (reference.startsWith(memoryReferencePrefix)) {
-        const QMutexLocker locker(&memoryMutex);
-        return reference == memoryReference ? std::optional<QString>(memoryPassword) : std::nullopt;
-    }
-    UserPreferences preferences;
-    const std::optional<QByteArray> data =
-        preferences.keychainWrapper().dataForPersistentReference(reference);
-    return data ? std::optional<QString>(QString::fromUtf8(*data)) : std::nullopt;
+    const QPointer<VPNPasswordStore> self(this);
+    m_keychain->readReference(
+        reference, [self, done](AsyncKeychain::Status status, const std::optional<QByteArray> &data) {
+            if (!self)
+                return;
+            if (status != AsyncKeychain::Status::ok || !data) {
+                done(Read{std::nullopt,
+                          status == AsyncKeychain::Status::ok ? AsyncKeychain::Status::failed : status});
+                return;
+            }
+            done(Read{QString::fromUtf8(*data), status});
+        });
 }

@@ -1,25 +1,54 @@
 #pragma once
 
+#include "storage/AsyncKeychain.h"
+
 #include <QByteArray>
+#include <QObject>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // The VPN password in the Secret Service, one item for all servers, found again by the persistent
-// reference that the profile keeps. Every call opens the keychain afresh, so it may run on any
-// thread; each may wait for the Secret Service up to the keychain's bound.
-class VPNPasswordStore final
+// reference that the profile keeps. The keyring answers asynchronously, on the thread that owns the
+// store; a locked keyring is unlocked through its own prompt.
+class VPNPasswordStore final : public QObject
 {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(VPNPasswordStore)
+
 public:
     static inline const QString passwordKey = QStringLiteral("KEYCHAIN_VPN_PASSWORD_KEY");
 
-    VPNPasswordStore() = delete;
+    struct Stored
+    {
+        QByteArray reference;
+        // Anything but ok: the keyring could not hold the password, which is kept in memory for
+        // the run instead.
+        AsyncKeychain::Status keyring = AsyncKeychain::Status::ok;
+    };
 
-    // Removes the earlier item first, so a changed password takes effect; the new item's persistent
-    // reference. When the keyring cannot hold it, the password is kept in memory for the run and
-    // the reference names that copy (it reads as nothing in a later run).
-    static QByteArray store(const QString &password);
+    struct Read
+    {
+        std::optional<QString> password;
+        // Why there is no password, when there is none.
+        AsyncKeychain::Status keyring = AsyncKeychain::Status::ok;
+    };
 
-    // The password the reference names; nothing when it is gone, locked or unreachable.
-    static std::optional<QString> read(const QByteArray &reference);
+    explicit VPNPasswordStore(QObject *parent = nullptr);
+    ~VPNPasswordStore() override;
+
+    // Replaces the earlier item, so a changed password takes effect. When the keyring cannot hold
+    // it, the password is kept in memory for the run and the reference names that copy (it reads
+    // as nothing in a later run).
+    void store(const QString &password, std::function<void(const Stored &stored)> done);
+
+    // The password the reference names.
+    void read(const QByteArray &reference, std::function<void(const Read &read)> done);
+
+    // The keychain's bounds, for tests.
+    AsyncKeychain &keychain() { return *m_keychain; }
+
+private:
+    AsyncKeychain *const m_keychain;
 };

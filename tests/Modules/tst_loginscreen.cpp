@@ -382,7 +382,9 @@ void TestLoginScreen::successStoresTheSessionAndShowsTheMainScreen()
     QCOMPARE(session.rememberedCode(), remember ? std::optional(demoCode) : std::nullopt);
 
     // A restart reads the stored secrets afresh; its login screen starts with what was remembered.
+    // Quitting finishes the keyring writes still under way.
     m_window.reset();
+    UserDataManager::shared().finishWrites();
     UserDataManager restarted(QString(), UserDataManager::makeSessionKeychain());
     QCOMPARE(restarted.rememberedCode(), remember ? std::optional(demoCode) : std::nullopt);
     QCOMPARE(restarted.storedCode(), demoCode);

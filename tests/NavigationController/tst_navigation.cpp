@@ -386,7 +386,8 @@ void TestNavigation::unauthorizedEndsTheSessionAndShowsLogin()
     QCOMPARE(VelProgressHUD::shared().messageLabel()->text(),
              localized(QStringLiteral("alert_session_ended")));
 
-    // What the next start of the program would read.
+    // What the next start of the program would read, once quitting has finished the keyring writes.
+    UserDataManager::shared().finishWrites();
     UserDataManager nextRun(QString(), UserDataManager::makeSessionKeychain());
     QVERIFY(!nextRun.refreshToken());
     QVERIFY(!nextRun.accessToken());

@@ -335,7 +335,9 @@ void TestServersApi::renewalRetriesWithNewTokensAndStoresThem()
              QStringLiteral("sha256:") + SandboxBackend::digest(oldRefresh));
     QCOMPARE(ApiTest::authorizationCount(renewals.first().toObject()), 0);
 
-    // A new process reads the renewed pair from the session store.
+    // A new process reads the renewed pair from the session store, once quitting has finished the
+    // keyring writes.
+    UserDataManager::shared().finishWrites();
     UserDataManager reloaded(QString(), UserDataManager::makeSessionKeychain());
     QCOMPARE(reloaded.accessToken(), newAccess);
     QCOMPARE(reloaded.refreshToken(), newRefresh);

@@ -73,20 +73,17 @@ void WrongPasswordJourney::refusedPasswordIsToldAndNothingStaysUp()
     QVERIFY2(m_driver.waitForTunnel(VPNManagerStatus::connecting, tunnelBound),
              qPrintable(m_driver.lastFailure()));
     const QString refused = localized(QStringLiteral("alert_tunnel_authentication_failed"));
-    if (LabControl::onDesktop()) {
-        QVERIFY2(m_driver.waitFor(
-                     QStringLiteral("the alert that the server refused the sign-in"),
-                     [this, &refused] {
-                         const QList<QMessageBox *> alerts = m_driver.visibleAlerts();
-                         return alerts.size() == 1 && alerts.constFirst()->text() == refused;
-                     },
-                     tunnelBound),
-                 qPrintable(m_driver.lastFailure()));
-    }
+    QVERIFY2(m_driver.waitFor(
+                 QStringLiteral("the alert that the server refused the sign-in"),
+                 [this, &refused] {
+                     const QList<QMessageBox *> alerts = m_driver.visibleAlerts();
+                     return alerts.size() == 1 && alerts.constFirst()->text() == refused;
+                 },
+                 tunnelBound),
+             qPrintable(m_driver.lastFailure()));
     QVERIFY2(m_driver.waitForTunnel(VPNManagerStatus::disconnected, tunnelBound),
              qPrintable(m_driver.lastFailure()));
     QTRY_VERIFY_WITH_TIMEOUT(!LabControl::establishedSa(), 20'000);
-    // The IKE daemon's backend tells the user too once its failures are reported; any alert says why.
     for (QMessageBox *alert : m_driver.visibleAlerts()) {
         QCOMPARE(alert->text(), refused);
         QVERIFY(ClientDriver::answerAlert(alert, QStringLiteral("Ok")));

@@ -3,6 +3,7 @@
 #include "storage/UserDataManager.h"
 #include "storage/UserPreferences.h"
 
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -12,32 +13,6 @@
 #include <memory>
 
 namespace {
-
-// The real session keychain, recording the order in which keys are written or removed.
-class RecordingKeychain final : public KeychainWrapper
-{
-public:
-    explicit RecordingKeychain(QStringList &writes)
-        : KeychainWrapper(QStringLiteral("Ulvex VPN"), QStringLiteral("com.ulvex.vpn.session"))
-        , m_writes(writes)
-    {}
-
-    bool setString(const QString &value, const QString &key, Accessibility accessibility,
-                   bool synchronizable) override
-    {
-        m_writes.append(QStringLiteral("set ") + key);
-        return KeychainWrapper::setString(value, key, accessibility, synchronizable);
-    }
-
-    bool removeValue(const QString &key, Accessibility accessibility, bool synchronizable) override
-    {
-        m_writes.append(QStringLiteral("remove ") + key);
-        return KeychainWrapper::removeValue(key, accessibility, synchronizable);
-    }
-
-private:
-    QStringList &m_writes;
-};
 
 CodeResponseModel activeRecord()
 {
@@ -70,6 +45,7 @@ private Q_SLOTS:
     void clearSessionKeepsRememberedCodeAndAutorun();
     void accessTokenAloneIsNoSession();
     void refreshTokenIsWrittenFirst();
+    void writesLeaveTheCallerAtOnce();
     void readsDuringWritesSeeWholeValues();
     void settingsFileHoldsNoSecrets();
     // Run alone with no reachable bus (see tests/storage/CMakeLists.txt).
@@ -142,6 +118,7 @@ void TestUserDataManager::loginWithoutAccessTokenRemovesIt()
     store->storeTokens(QStringLiteral("new-refresh"), std::nullopt);
     QVERIFY(!store->accessToken());
     QCOMPARE(store->refreshToken(), std::optional<QString>(QStringLiteral("new-refresh")));
+    store->finishWrites();
     const auto keychain = UserDataManager::makeSessionKeychain();
     QVERIFY(!keychain->hasValue(UserDataManager::accessTokenKey));
     QCOMPARE(keychain->stringValue(UserDataManager::refreshTokenKey),
@@ -187,11 +164,19 @@ void TestUserDataManager::accessTokenAloneIsNoSession()
 
 void TestUserDataManager::refreshTokenIsWrittenFirst()
 {
+    const auto store = startStore();
+    QVERIFY(store->keychainWriter());
     QStringList writes;
-    UserDataManager store(m_settingsFile, std::make_unique<RecordingKeychain>(writes));
-    store.storeTokens(QStringLiteral("refresh"), QStringLiteral("access"));
-    store.storeCode(QStringLiteral("code"));
-    store.clearSession();
+    QObject::connect(store->keychainWriter(), &AsyncKeychain::written, store->keychainWriter(),
+                     [&writes](const QString &key, bool removed, AsyncKeychain::Status status) {
+                         if (status == AsyncKeychain::Status::ok)
+                             writes.append((removed ? QStringLiteral("remove ") : QStringLiteral("set ")) +
+                                           key);
+                     });
+    store->storeTokens(QStringLiteral("refresh"), QStringLiteral("access"));
+    store->storeCode(QStringLiteral("code"));
+    store->clearSession();
+    store->finishWrites();
     const QStringList expected{
         QStringLiteral("set com.Ulvex-VPN.refreshToken"),
         QStringLiteral("set com.Ulvex-VPN.accessToken"),
@@ -201,6 +186,21 @@ void TestUserDataManager::refreshTokenIsWrittenFirst()
         QStringLiteral("remove com.Ulvex-VPN.code"),
     };
     QCOMPARE(writes, expected);
+    QVERIFY(UserDataManager::makeSessionKeychain()->allKeys().isEmpty());
+}
+
+// The keyring is written after the caller has gone on: the interface thread never waits for it.
+void TestUserDataManager::writesLeaveTheCallerAtOnce()
+{
+    const auto store = startStore();
+    store->storeTokens(QStringLiteral("refresh-2"), QStringLiteral("access-2"));
+    QVERIFY(store->keychainWriter()->isBusy());
+    QCOMPARE(store->refreshToken(), std::optional<QString>(QStringLiteral("refresh-2")));
+    QVERIFY(!UserDataManager::makeSessionKeychain()->hasValue(UserDataManager::refreshTokenKey));
+    QSignalSpy idle(store->keychainWriter(), &AsyncKeychain::idle);
+    QVERIFY(idle.wait(10'000));
+    QCOMPARE(UserDataManager::makeSessionKeychain()->stringValue(UserDataManager::refreshTokenKey),
+             std::optional<QString>(QStringLiteral("refresh-2")));
 }
 
 void TestUserDataManager::readsDuringWritesSeeWholeValues()

@@ -9,6 +9,7 @@
 #include "base/NotificationCenter.h"
 #include "diagnostics/NetworkStatusManager.h"
 #include "ping/PingManager.h"
+#include "resources/Localization.h"
 #include "storage/UserDataManager.h"
 #include "storage/UserPreferences.h"
 #include "vpn/ServersHelper.h"
@@ -20,7 +21,34 @@
 #include <QTest>
 #include <QUdpSocket>
 
+#include <libsecret/secret.h>
+
 using namespace OrchestratorTest;
+
+namespace {
+
+// "locked" or "none" in the entries that start the client so; empty with a usable keyring.
+QByteArray keyringCondition()
+{
+    return qgetenv("ULVEX_TEST_KEYRING");
+}
+
+bool lockDefaultCollection()
+{
+    SecretService *service = secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, nullptr);
+    if (!service)
+        return false;
+    SecretCollection *collection = secret_collection_for_alias_sync(service, SECRET_COLLECTION_DEFAULT,
+                                                                    SECRET_COLLECTION_NONE, nullptr, nullptr);
+    GList *objects = g_list_append(nullptr, collection);
+    const int locked = secret_service_lock_sync(service, objects, nullptr, nullptr, nullptr);
+    g_list_free(objects);
+    g_object_unref(collection);
+    g_object_unref(service);
+    return locked == 1;
+}
+
+} // namespace
 
 class TestOrchestratorLab final : public QObject
 {
@@ -32,6 +60,8 @@ private Q_SLOTS:
 
     void fullPath();
     void toggleWhileConnectingCancels();
+    // Run alone, in the entries that start without a keyring or with a locked one.
+    void connectsWithoutAUsableKeyring();
 
 private:
     bool waitForStatus(VPNManagerStatus status, int timeoutMs);
@@ -66,6 +96,9 @@ void TestOrchestratorLab::initTestCase()
     qputenv("ULVEX_VICI_SOCKET", m_lab.value(QStringLiteral("ULVEX_VICI_SOCKET")).toUtf8());
     qputenv("ULVEX_TUNNEL_BACKEND", QByteArrayLiteral("vici"));
     clearSettings();
+    // Before the session is first read, as at a start of the client.
+    if (keyringCondition() == "locked")
+        QVERIFY(lockDefaultCollection());
     UserDataManager::shared().clearSession();
     QVERIFY(signIn(m_client.value(QStringLiteral("ULVEX_LAB_ACCESS_CODE"))));
 }
@@ -199,6 +232,43 @@ void TestOrchestratorLab::toggleWhileConnectingCancels()
     QVERIFY(!messagesSince(mark).contains(QStringLiteral("successfully set new connected server to NIL")));
     QVERIFY(!coordinator.isTunnelChanging());
     QVERIFY(m_lab.run(QStringLiteral("start-server")));
+}
+
+// Login and connect with the keyring unusable from the start: without one the login screen has
+// said so already and the tunnel comes up without a word; with a locked one the keyring is asked to
+// unlock (its prompt cannot be shown here), stays locked, and the user is told once.
+void TestOrchestratorLab::connectsWithoutAUsableKeyring()
+{
+    const QByteArray condition = keyringCondition();
+    if (condition.isEmpty())
+        QSKIP("runs only without a usable keyring");
+    QVERIFY(!UserDataManager::shared().isPersistent());
+    QVERIFY(UserDataManager::shared().hasTokens());
+    GlobalVPNService &coordinator = GlobalVPNService::shared();
+    m_screen = std::make_unique<RecordingMainScreen>();
+    RecordingAlerts alerts;
+    coordinator.configure(m_screen.get());
+    QTRY_COMPARE_WITH_TIMEOUT(m_screen->serverListChanges, 1, 20'000);
+    const QList<ServerModel> servers = coordinator.servers();
+    QCOMPARE(servers.size(), 2);
+
+    ServersHelper *serversHelper = coordinator.vpnHelper()->serversHelper();
+    serversHelper->selectServer(servers.at(0));
+    QVERIFY(waitForStatus(VPNManagerStatus::connected, 30'000));
+    QVERIFY2(sourceAddress().startsWith(QStringLiteral("10.99.0.")), qPrintable(sourceAddress()));
+    const QStringList told = condition == "locked"
+                                 ? QStringList{localized(QStringLiteral("alert_keyring_stayed_locked"))}
+                                 : QStringList();
+    QCOMPARE(alerts.texts, told);
+
+    // A second connect keeps the password in memory again, and says nothing more.
+    coordinator.vpnHelper()->toggleConnection();
+    QVERIFY(waitForStatus(VPNManagerStatus::disconnected, 30'000));
+    coordinator.vpnHelper()->toggleConnection();
+    QVERIFY(waitForStatus(VPNManagerStatus::connected, 30'000));
+    QCOMPARE(alerts.texts, told);
+    coordinator.vpnHelper()->toggleConnection();
+    QVERIFY(waitForStatus(VPNManagerStatus::disconnected, 30'000));
 }
 
 QTEST_GUILESS_MAIN(TestOrchestratorLab)

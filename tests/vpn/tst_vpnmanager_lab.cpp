@@ -34,6 +34,7 @@ private Q_SLOTS:
 
     void connectBringsTunnelUp();
     void disconnectTakesTunnelDown();
+    void disconnectBeforeTheKeyringAnswersStopsTheConnect();
     void wrongPasswordEndsDisconnected();
     void failedFirstConnectIsNotRetriedAfterRestart();
     void refusedTunnelEndsAsVisibleFailure();
@@ -371,6 +372,23 @@ void TestVPNManagerLab::disconnectTakesTunnelDown()
     QCOMPARE(virtualAddress(), m_lab.value(QStringLiteral("ULVEX_LAB_CLIENT_IP")));
 }
 
+// The keyring answers asynchronously (an unlock prompt may stay open for a while): a disconnect
+// that comes first ends the connect, which must not bring the tunnel up afterwards.
+void TestVPNManagerLab::disconnectBeforeTheKeyringAnswersStopsTheConnect()
+{
+    m_manager = makeManager();
+    const qint64 mark = daemonLog().size();
+    m_manager->connect(labSettings(m_lab.eapPassword()), [](const std::optional<QString> &) {});
+    m_manager->disconnect();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        logContains(QStringLiteral("a later request replaced the connect while the keyring answered")),
+        10000);
+    QVERIFY(waitForStatus(VPNManagerStatus::disconnected, 10000));
+    QVERIFY(!m_recorder->statuses.contains(VPNManagerStatus::connecting));
+    QVERIFY(!daemonLog(mark).contains("vici initiate"));
+    QVERIFY(!secretLoaded());
+}
+
 void TestVPNManagerLab::wrongPasswordEndsDisconnected()
 {
     m_manager = makeManager();
@@ -379,6 +397,11 @@ void TestVPNManagerLab::wrongPasswordEndsDisconnected()
     QVERIFY(waitForStatus(VPNManagerStatus::connecting, 5000));
     QVERIFY(waitForStatus(VPNManagerStatus::disconnected, 20000));
     QVERIFY(logContains(QStringLiteral("error starting VPN tunnel - ")));
+    // The user hears that the server refused the sign-in.
+    QTRY_COMPARE(m_recorder->failures.size(), 1);
+    QCOMPARE(TunnelFailure::kindName(m_recorder->failures.constFirst().kind),
+             TunnelFailure::kindName(TunnelFailure::Kind::authenticationFailed));
+    QVERIFY(m_recorder->failures.constFirst().refusedByServer);
 }
 
 // Keep-up comes only with a tunnel that has been up: a refused first attempt is not tried again,
@@ -521,6 +544,12 @@ void TestVPNManagerLab::serverOfAnUntrustedCaIsRefused()
     QVERIFY(!m_recorder->statuses.contains(VPNManagerStatus::connected));
     QVERIFY(logContains(QStringLiteral("error starting VPN tunnel - ")));
     QVERIFY2(daemonLog(mark).contains("constraint check failed"), "refused for another reason");
+    // The user hears that the server's certificate was refused, and the log blames this side.
+    QTRY_COMPARE(m_recorder->failures.size(), 1);
+    QCOMPARE(TunnelFailure::kindName(m_recorder->failures.constFirst().kind),
+             TunnelFailure::kindName(TunnelFailure::Kind::certificateRejected));
+    QVERIFY(!m_recorder->failures.constFirst().refusedByServer);
+    QVERIFY(!logContains(QStringLiteral("refused the connection")));
 }
 
 void TestVPNManagerLab::serverDownKeepsConnectingAndDisconnects()

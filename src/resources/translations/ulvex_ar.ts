@@ -79,6 +79,10 @@
         <source>Cancel</source>
         <translation>إلغاء</translation>
     </message>
+    <message id="alert_keyring_stayed_locked">
+        <source>The keyring stayed locked: you can connect, but the VPN password will not be remembered after you quit.</source>
+        <translation>بقيت سلسلة المفاتيح مقفلة: يمكنك الاتصال، لكن كلمة مرور VPN لن تُحفظ بعد الخروج.</translation>
+    </message>
     <message id="alert_leave">
         <source>Are you sure you want to log out?</source>
         <translation>هل أنت متأكد من أنك تريد تسجيل الخروج؟</translation>
@@ -114,6 +118,14 @@
     <message id="alert_tunnel_certificate_rejected">
         <source>The VPN server could not prove its identity, so no connection was made. Please try another location.</source>
         <translation>تعذّر على خادم VPN إثبات هويته، لذا لم يُنشأ أي اتصال. يُرجى تجربة موقع آخر.</translation>
+    </message>
+    <message id="alert_tunnel_keyring_locked">
+        <source>The keyring is locked, so the VPN password could not be read. Please unlock the keyring when it asks, and connect again.</source>
+        <translation>سلسلة المفاتيح مقفلة، لذا تعذّرت قراءة كلمة مرور VPN. يُرجى فتح قفل سلسلة المفاتيح عندما تطلب ذلك، ثم الاتصال مجددًا.</translation>
+    </message>
+    <message id="alert_tunnel_keyring_missing">
+        <source>No keyring is running, so the VPN password could not be read. Please connect again to enter it anew for this session.</source>
+        <translation>لا توجد سلسلة مفاتيح قيد التشغيل، لذا تعذّرت قراءة كلمة مرور VPN. يُرجى الاتصال مجددًا لإدخالها من جديد لهذه الجلسة.</translation>
     </message>
     <message id="alert_tunnel_refused">
         <source>The VPN server refused the connection. Please try another location.</source>

@@ -79,6 +79,10 @@
         <source>Cancel</source>
         <translation>Abbrechen</translation>
     </message>
+    <message id="alert_keyring_stayed_locked">
+        <source>The keyring stayed locked: you can connect, but the VPN password will not be remembered after you quit.</source>
+        <translation>Der Schlüsselbund blieb gesperrt: Sie können sich verbinden, aber das VPN-Passwort wird nach dem Beenden nicht gespeichert.</translation>
+    </message>
     <message id="alert_leave">
         <source>Are you sure you want to log out?</source>
         <translation>Möchten Sie sich wirklich abmelden?</translation>
@@ -114,6 +118,14 @@
     <message id="alert_tunnel_certificate_rejected">
         <source>The VPN server could not prove its identity, so no connection was made. Please try another location.</source>
         <translation>Der VPN-Server konnte seine Identität nicht nachweisen, daher wurde keine Verbindung hergestellt. Bitte wählen Sie einen anderen Standort.</translation>
+    </message>
+    <message id="alert_tunnel_keyring_locked">
+        <source>The keyring is locked, so the VPN password could not be read. Please unlock the keyring when it asks, and connect again.</source>
+        <translation>Der Schlüsselbund ist gesperrt, daher konnte das VPN-Passwort nicht gelesen werden. Bitte entsperren Sie den Schlüsselbund, wenn er danach fragt, und verbinden Sie sich erneut.</translation>
+    </message>
+    <message id="alert_tunnel_keyring_missing">
+        <source>No keyring is running, so the VPN password could not be read. Please connect again to enter it anew for this session.</source>
+        <translation>Es läuft kein Schlüsselbund, daher konnte das VPN-Passwort nicht gelesen werden. Bitte verbinden Sie sich erneut, um es für diese Sitzung neu zu übernehmen.</translation>
     </message>
     <message id="alert_tunnel_refused">
         <source>The VPN server refused the connection. Please try another location.</source>

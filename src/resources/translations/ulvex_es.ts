@@ -79,6 +79,10 @@
         <source>Cancel</source>
         <translation>Cancelar</translation>
     </message>
+    <message id="alert_keyring_stayed_locked">
+        <source>The keyring stayed locked: you can connect, but the VPN password will not be remembered after you quit.</source>
+        <translation>El llavero siguió bloqueado: puede conectarse, pero la contraseña de la VPN no se recordará al salir.</translation>
+    </message>
     <message id="alert_leave">
         <source>Are you sure you want to log out?</source>
         <translation>¿Seguro que quiere cerrar sesión?</translation>
@@ -114,6 +118,14 @@
     <message id="alert_tunnel_certificate_rejected">
         <source>The VPN server could not prove its identity, so no connection was made. Please try another location.</source>
         <translation>El servidor VPN no pudo demostrar su identidad, así que no se estableció la conexión. Pruebe otra ubicación.</translation>
+    </message>
+    <message id="alert_tunnel_keyring_locked">
+        <source>The keyring is locked, so the VPN password could not be read. Please unlock the keyring when it asks, and connect again.</source>
+        <translation>El llavero está bloqueado, así que no se pudo leer la contraseña de la VPN. Desbloquee el llavero cuando lo pida y vuelva a conectarse.</translation>
+    </message>
+    <message id="alert_tunnel_keyring_missing">
+        <source>No keyring is running, so the VPN password could not be read. Please connect again to enter it anew for this session.</source>
+        <translation>No hay ningún llavero en ejecución, así que no se pudo leer la contraseña de la VPN. Vuelva a conectarse para proporcionarla de nuevo en esta sesión.</translation>
     </message>
     <message id="alert_tunnel_refused">
         <source>The VPN server refused the connection. Please try another location.</source>

@@ -79,6 +79,10 @@
         <source>Cancel</source>
         <translation>لغو</translation>
     </message>
+    <message id="alert_keyring_stayed_locked">
+        <source>The keyring stayed locked: you can connect, but the VPN password will not be remembered after you quit.</source>
+        <translation>جاکلید قفل ماند: می‌توانید وصل شوید، اما گذرواژهٔ VPN پس از خروج به خاطر سپرده نمی‌شود.</translation>
+    </message>
     <message id="alert_leave">
         <source>Are you sure you want to log out?</source>
         <translation>آیا مطمئن هستید که می‌خواهید از حساب خارج شوید؟</translation>
@@ -114,6 +118,14 @@
     <message id="alert_tunnel_certificate_rejected">
         <source>The VPN server could not prove its identity, so no connection was made. Please try another location.</source>
         <translation>سرور VPN نتوانست هویت خود را ثابت کند، بنابراین اتصالی برقرار نشد. لطفاً مکان دیگری را امتحان کنید.</translation>
+    </message>
+    <message id="alert_tunnel_keyring_locked">
+        <source>The keyring is locked, so the VPN password could not be read. Please unlock the keyring when it asks, and connect again.</source>
+        <translation>جاکلید قفل است، بنابراین گذرواژهٔ VPN خوانده نشد. لطفاً هنگام درخواست، قفل جاکلید را باز کنید و دوباره وصل شوید.</translation>
+    </message>
+    <message id="alert_tunnel_keyring_missing">
+        <source>No keyring is running, so the VPN password could not be read. Please connect again to enter it anew for this session.</source>
+        <translation>هیچ جاکلیدی در حال اجرا نیست، بنابراین گذرواژهٔ VPN خوانده نشد. لطفاً دوباره وصل شوید تا برای این نشست از نو وارد شود.</translation>
     </message>
     <message id="alert_tunnel_refused">
         <source>The VPN server refused the connection. Please try another location.</source>

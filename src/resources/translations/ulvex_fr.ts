@@ -79,6 +79,10 @@
         <source>Cancel</source>
         <translation>Annuler</translation>
     </message>
+    <message id="alert_keyring_stayed_locked">
+        <source>The keyring stayed locked: you can connect, but the VPN password will not be remembered after you quit.</source>
+        <translation>Le trousseau est resté verrouillé : vous pouvez vous connecter, mais le mot de passe VPN ne sera pas conservé après avoir quitté.</translation>
+    </message>
     <message id="alert_leave">
         <source>Are you sure you want to log out?</source>
         <translation>Voulez-vous vraiment vous déconnecter ?</translation>
@@ -114,6 +118,14 @@
     <message id="alert_tunnel_certificate_rejected">
         <source>The VPN server could not prove its identity, so no connection was made. Please try another location.</source>
         <translation>Le serveur VPN n'a pas pu prouver son identité, la connexion n'a donc pas été établie. Veuillez essayer un autre emplacement.</translation>
+    </message>
+    <message id="alert_tunnel_keyring_locked">
+        <source>The keyring is locked, so the VPN password could not be read. Please unlock the keyring when it asks, and connect again.</source>
+        <translation>Le trousseau est verrouillé : le mot de passe VPN n'a pas pu être lu. Déverrouillez le trousseau lorsqu'il le demande, puis reconnectez-vous.</translation>
+    </message>
+    <message id="alert_tunnel_keyring_missing">
+        <source>No keyring is running, so the VPN password could not be read. Please connect again to enter it anew for this session.</source>
+        <translation>Aucun trousseau n'est en cours d'exécution : le mot de passe VPN n'a pas pu être lu. Reconnectez-vous pour le fournir à nouveau pour cette session.</translation>
     </message>
     <message id="alert_tunnel_refused">
         <source>The VPN server refused the connection. Please try another location.</source>

@@ -79,6 +79,10 @@
         <source>Cancel</source>
         <translation>Cancelar</translation>
     </message>
+    <message id="alert_keyring_stayed_locked">
+        <source>The keyring stayed locked: you can connect, but the VPN password will not be remembered after you quit.</source>
+        <translation>O chaveiro permaneceu bloqueado: você pode se conectar, mas a senha da VPN não será lembrada depois que você sair.</translation>
+    </message>
     <message id="alert_leave">
         <source>Are you sure you want to log out?</source>
         <translation>Tem certeza de que deseja sair da conta?</translation>
@@ -114,6 +118,14 @@
     <message id="alert_tunnel_certificate_rejected">
         <source>The VPN server could not prove its identity, so no connection was made. Please try another location.</source>
         <translation>O servidor VPN não conseguiu comprovar a própria identidade, por isso nenhuma conexão foi feita. Tente outro local.</translation>
+    </message>
+    <message id="alert_tunnel_keyring_locked">
+        <source>The keyring is locked, so the VPN password could not be read. Please unlock the keyring when it asks, and connect again.</source>
+        <translation>O chaveiro está bloqueado, então a senha da VPN não pôde ser lida. Desbloqueie o chaveiro quando ele pedir e conecte-se novamente.</translation>
+    </message>
+    <message id="alert_tunnel_keyring_missing">
+        <source>No keyring is running, so the VPN password could not be read. Please connect again to enter it anew for this session.</source>
+        <translation>Nenhum chaveiro está em execução, então a senha da VPN não pôde ser lida. Conecte-se novamente para fornecê-la de novo nesta sessão.</translation>
     </message>
     <message id="alert_tunnel_refused">
         <source>The VPN server refused the connection. Please try another location.</source>

@@ -79,6 +79,10 @@
         <source>Cancel</source>
         <translation>Отмена</translation>
     </message>
+    <message id="alert_keyring_stayed_locked">
+        <source>The keyring stayed locked: you can connect, but the VPN password will not be remembered after you quit.</source>
+        <translation>Связка ключей осталась заблокированной: подключиться можно, но пароль VPN не будет сохранён после выхода.</translation>
+    </message>
     <message id="alert_leave">
         <source>Are you sure you want to log out?</source>
         <translation>Вы действительно хотите выйти из аккаунта?</translation>
@@ -114,6 +118,14 @@
     <message id="alert_tunnel_certificate_rejected">
         <source>The VPN server could not prove its identity, so no connection was made. Please try another location.</source>
         <translation>VPN-сервер не смог подтвердить свою подлинность, поэтому подключение не установлено. Выберите другое местоположение.</translation>
+    </message>
+    <message id="alert_tunnel_keyring_locked">
+        <source>The keyring is locked, so the VPN password could not be read. Please unlock the keyring when it asks, and connect again.</source>
+        <translation>Связка ключей заблокирована, поэтому пароль VPN не удалось прочитать. Разблокируйте связку ключей, когда она попросит, и подключитесь снова.</translation>
+    </message>
+    <message id="alert_tunnel_keyring_missing">
+        <source>No keyring is running, so the VPN password could not be read. Please connect again to enter it anew for this session.</source>
+        <translation>Связка ключей не запущена, поэтому пароль VPN не удалось прочитать. Подключитесь снова, чтобы передать его заново для этого сеанса.</translation>
     </message>
     <message id="alert_tunnel_refused">
         <source>The VPN server refused the connection. Please try another location.</source>

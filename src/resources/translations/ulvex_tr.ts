@@ -79,6 +79,10 @@
         <source>Cancel</source>
         <translation>İptal</translation>
     </message>
+    <message id="alert_keyring_stayed_locked">
+        <source>The keyring stayed locked: you can connect, but the VPN password will not be remembered after you quit.</source>
+        <translation>Anahtarlık kilitli kaldı: bağlanabilirsiniz, ancak VPN parolası çıktıktan sonra hatırlanmayacak.</translation>
+    </message>
     <message id="alert_leave">
         <source>Are you sure you want to log out?</source>
         <translation>Oturumu kapatmak istediğinizden emin misiniz?</translation>
@@ -114,6 +118,14 @@
     <message id="alert_tunnel_certificate_rejected">
         <source>The VPN server could not prove its identity, so no connection was made. Please try another location.</source>
         <translation>VPN sunucusu kimliğini kanıtlayamadı, bu yüzden bağlantı kurulmadı. Lütfen başka bir konum deneyin.</translation>
+    </message>
+    <message id="alert_tunnel_keyring_locked">
+        <source>The keyring is locked, so the VPN password could not be read. Please unlock the keyring when it asks, and connect again.</source>
+        <translation>Anahtarlık kilitli, bu nedenle VPN parolası okunamadı. Lütfen istendiğinde anahtarlığın kilidini açın ve tekrar bağlanın.</translation>
+    </message>
+    <message id="alert_tunnel_keyring_missing">
+        <source>No keyring is running, so the VPN password could not be read. Please connect again to enter it anew for this session.</source>
+        <translation>Çalışan bir anahtarlık yok, bu nedenle VPN parolası okunamadı. Bu oturum için yeniden iletmek üzere lütfen tekrar bağlanın.</translation>
     </message>
     <message id="alert_tunnel_refused">
         <source>The VPN server refused the connection. Please try another location.</source>

@@ -79,6 +79,10 @@
         <source>Cancel</source>
         <translation>Скасувати</translation>
     </message>
+    <message id="alert_keyring_stayed_locked">
+        <source>The keyring stayed locked: you can connect, but the VPN password will not be remembered after you quit.</source>
+        <translation>Зв'язка ключів залишилася заблокованою: підключитися можна, але пароль VPN не буде збережено після виходу.</translation>
+    </message>
     <message id="alert_leave">
         <source>Are you sure you want to log out?</source>
         <translation>Ви дійсно хочете вийти з облікового запису?</translation>
@@ -114,6 +118,14 @@
     <message id="alert_tunnel_certificate_rejected">
         <source>The VPN server could not prove its identity, so no connection was made. Please try another location.</source>
         <translation>VPN-сервер не зміг підтвердити свою автентичність, тому з’єднання не встановлено. Виберіть інше розташування.</translation>
+    </message>
+    <message id="alert_tunnel_keyring_locked">
+        <source>The keyring is locked, so the VPN password could not be read. Please unlock the keyring when it asks, and connect again.</source>
+        <translation>Зв'язка ключів заблокована, тому пароль VPN не вдалося прочитати. Розблокуйте зв'язку ключів, коли вона попросить, і підключіться знову.</translation>
+    </message>
+    <message id="alert_tunnel_keyring_missing">
+        <source>No keyring is running, so the VPN password could not be read. Please connect again to enter it anew for this session.</source>
+        <translation>Зв'язка ключів не запущена, тому пароль VPN не вдалося прочитати. Підключіться знову, щоб передати його заново для цього сеансу.</translation>
     </message>
     <message id="alert_tunnel_refused">
         <source>The VPN server refused the connection. Please try another location.</source>

@@ -79,6 +79,10 @@
         <source>Cancel</source>
         <translation>取消</translation>
     </message>
+    <message id="alert_keyring_stayed_locked">
+        <source>The keyring stayed locked: you can connect, but the VPN password will not be remembered after you quit.</source>
+        <translation>密钥环仍处于锁定状态：您可以连接，但退出后不会记住 VPN 密码。</translation>
+    </message>
     <message id="alert_leave">
         <source>Are you sure you want to log out?</source>
         <translation>确定要退出登录吗？</translation>
@@ -114,6 +118,14 @@
     <message id="alert_tunnel_certificate_rejected">
         <source>The VPN server could not prove its identity, so no connection was made. Please try another location.</source>
         <translation>VPN 服务器无法证明其身份，因此未建立连接。请尝试其他位置。</translation>
+    </message>
+    <message id="alert_tunnel_keyring_locked">
+        <source>The keyring is locked, so the VPN password could not be read. Please unlock the keyring when it asks, and connect again.</source>
+        <translation>密钥环已锁定，因此无法读取 VPN 密码。请在提示时解锁密钥环，然后重新连接。</translation>
+    </message>
+    <message id="alert_tunnel_keyring_missing">
+        <source>No keyring is running, so the VPN password could not be read. Please connect again to enter it anew for this session.</source>
+        <translation>没有正在运行的密钥环，因此无法读取 VPN 密码。请重新连接，以便为本次会话重新提供密码。</translation>
     </message>
     <message id="alert_tunnel_refused">
         <source>The VPN server refused the connection. Please try another location.</source>

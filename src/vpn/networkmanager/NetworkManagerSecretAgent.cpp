@@ -11,7 +11,6 @@
 #include <QDBusConnection>
 #include <QDBusServiceWatcher>
 #include <QSettings>
-#include <QThreadPool>
 #include <QTimer>
 
 #include <utility>
@@ -53,6 +52,7 @@ NetworkManagerSecretAgent &NetworkManagerSecretAgent::shared()
 }
 
 NetworkManagerSecretAgent::NetworkManagerSecretAgent()
+    : m_passwords(new VPNPasswordStore(this))
 {
     NetworkManagerBus::registerTypes();
     QDBusConnection bus = QDBusConnection::systemBus();
@@ -190,15 +190,11 @@ void NetworkManagerSecretAgent::getSecrets(const QDBusMessage &message, const QD
     m_pending = message;
     const quint64 request = ++m_requests;
     const QByteArray reference = storedPasswordReference();
-    // The Secret Service may take its time (the keyring's bound): never on the interface thread.
-    QThreadPool::globalInstance()->start([this, request, reference] {
-        const std::optional<QString> password = VPNPasswordStore::read(reference);
-        QMetaObject::invokeMethod(
-            this, [this, request, password] { answer(request, password); }, Qt::QueuedConnection);
-    });
+    m_passwords->read(reference,
+                      [this, request](const VPNPasswordStore::Read &read) { answer(request, read); });
 }
 
-void NetworkManagerSecretAgent::answer(quint64 request, const std::optional<QString> &password)
+void NetworkManagerSecretAgent::answer(quint64 request, const VPNPasswordStore::Read &read)
 {
     if (!m_pending || request != m_requests) {
         // Cancelled, or asked again, meanwhile.
@@ -206,16 +202,17 @@ void NetworkManagerSecretAgent::answer(quint64 request, const std::optional<QStr
     }
     const QDBusMessage asked = *std::exchange(m_pending, std::nullopt);
     QDBusConnection bus = QDBusConnection::systemBus();
-    if (!password) {
-        const QString reason = QStringLiteral("the VPN password could not be read from the keyring");
+    if (!read.password) {
+        const QString reason = QStringLiteral("the VPN password could not be read from the keyring (") +
+                               AsyncKeychain::statusName(read.keyring) + QLatin1Char(')');
         replyError(asked, bus, agentError("NoSecrets"), reason);
-        Q_EMIT secretsUnavailable(reason);
+        Q_EMIT secretsUnavailable(TunnelFailure::keyringKind(read.keyring));
         return;
     }
     const NetworkManagerBus::Settings secrets{
         {vpnSetting,
-         {{QStringLiteral("secrets"),
-           QVariant::fromValue(NetworkManagerBus::StringMap{{QStringLiteral("password"), *password}})}}}};
+         {{QStringLiteral("secrets"), QVariant::fromValue(NetworkManagerBus::StringMap{
+                                          {QStringLiteral("password"), *read.password}})}}}};
     bus.send(asked.createReply(QVariant::fromValue(secrets)));
     Q_EMIT secretsProvided();
 }

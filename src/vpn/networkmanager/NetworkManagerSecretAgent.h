@@ -1,5 +1,8 @@
 #pragma once
 
+#include "vpn/TunnelFailure.h"
+#include "vpn/VPNPasswordStore.h"
+
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
 #include <QList>
@@ -19,7 +22,7 @@ class QDBusServiceWatcher;
 // NetworkManager itself asks (the caller is the current owner of NetworkManager's bus name) for
 // the "vpn" setting of the client's own connection (its fixed UUID). Everything else is refused,
 // so NetworkManager asks the desktop's other agents. The password never reaches NetworkManager's
-// files or the log; it is read from the keyring off the interface thread.
+// files or the log; the keyring answers asynchronously, so the interface thread never waits for it.
 class NetworkManagerSecretAgent final : public QDBusVirtualObject
 {
     Q_OBJECT
@@ -47,7 +50,7 @@ public:
 Q_SIGNALS:
     // NetworkManager asked for the client's password and got it, or could not be given it.
     void secretsProvided();
-    void secretsUnavailable(const QString &reason);
+    void secretsUnavailable(TunnelFailure::Kind why);
 
 private:
     NetworkManagerSecretAgent();
@@ -57,13 +60,14 @@ private:
     void registerWithNetworkManager(int attempt = 0);
     void finishRegistration(const std::optional<QDBusMessage> &error);
     void getSecrets(const QDBusMessage &message, const QDBusConnection &connection);
-    void answer(quint64 request, const std::optional<QString> &password);
+    void answer(quint64 request, const VPNPasswordStore::Read &read);
     void cancelPending(const QDBusMessage &message, const QDBusConnection &connection);
     static void replyEmpty(const QDBusMessage &message, const QDBusConnection &connection);
     static void replyError(const QDBusMessage &message, const QDBusConnection &connection,
                            const QString &name, const QString &text);
 
     QDBusServiceWatcher *m_watcher = nullptr;
+    VPNPasswordStore *const m_passwords;
     // NetworkManager's unique bus name, once it has accepted this agent.
     QString m_registeredWith;
     // NetworkManager's unique bus name as last seen.

@@ -12,15 +12,12 @@
 #include "vpn/networkmanager/NetworkManagerSecretAgent.h"
 #include "vpn/networkmanager/NetworkManagerSignalRelay.h"
 
-#include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusServiceWatcher>
-#include <QPointer>
 #include <QSettings>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <cstdio>
@@ -56,33 +53,11 @@ void saveProfile(const VPNProfile &profile)
     profile.save(settings);
 }
 
-// Runs work on a thread of the pool and then done with its result on the interface thread, unless
-// the context is gone by then.
-void offInterfaceThread(QObject *context, std::function<QByteArray()> work,
-                        std::function<void(QByteArray)> done)
-{
-    const QPointer<QObject> guard(context);
-    QThreadPool::globalInstance()->start([guard, work = std::move(work), done = std::move(done)] {
-        QByteArray result = work();
-        QCoreApplication *application = QCoreApplication::instance();
-        if (application == nullptr) {
-            return;
-        }
-        QMetaObject::invokeMethod(
-            application,
-            [guard, done, result = std::move(result)] {
-                if (guard) {
-                    done(result);
-                }
-            },
-            Qt::QueuedConnection);
-    });
-}
-
 } // namespace
 
 NetworkManagerTunnel::NetworkManagerTunnel()
     : m_context(std::make_unique<QObject>())
+    , m_passwords(new VPNPasswordStore(m_context.get()))
 {
     NetworkManagerBus::registerTypes();
     m_profile = [] {
@@ -100,7 +75,7 @@ NetworkManagerTunnel::NetworkManagerTunnel()
     // Exported and registered once for the process; it answers for this client's connection.
     NetworkManagerSecretAgent &agent = NetworkManagerSecretAgent::shared();
     QObject::connect(&agent, &NetworkManagerSecretAgent::secretsUnavailable, m_context.get(),
-                     [this] { m_agentHadNoPassword = true; });
+                     [this](TunnelFailure::Kind why) { m_agentPasswordFailure = why; });
 
     QDBusConnection bus = QDBusConnection::systemBus();
     m_watcher = new QDBusServiceWatcher(NetworkManagerNames::service, bus,
@@ -450,15 +425,18 @@ void NetworkManagerTunnel::onDeactivated(ActiveStateReason reason,
         updateStatus();
         return;
     }
-    if (const std::optional<TunnelFailure> failure =
-            NetworkManagerFailure::fromDeactivation(reason, sinceConnecting, m_agentHadNoPassword)) {
+    if (std::optional<TunnelFailure> failure = NetworkManagerFailure::fromDeactivation(
+            reason, sinceConnecting, m_agentPasswordFailure.has_value())) {
+        if (failure->kind == TunnelFailure::Kind::secretUnavailable && m_agentPasswordFailure)
+            failure->kind = *m_agentPasswordFailure;
         attemptFailed(*failure);
     }
 }
 
 void NetworkManagerTunnel::connect(const VPNSettings &settings, Completion completion)
 {
-    whenLoaded([this, settings, completion] {
+    const quint64 request = ++m_requests;
+    whenLoaded([this, settings, completion, request] {
         if (m_owner.isEmpty()) {
             const QString reason = QStringLiteral("NetworkManager is not running");
             log(QStringLiteral("error loading VPN configs - ") + reason);
@@ -467,11 +445,12 @@ void NetworkManagerTunnel::connect(const VPNSettings &settings, Completion compl
             report(serviceUnavailable(reason));
             return;
         }
-        writeProfile(settings, completion);
+        writeProfile(settings, completion, request);
     });
 }
 
-void NetworkManagerTunnel::writeProfile(const VPNSettings &settings, const Completion &completion)
+void NetworkManagerTunnel::writeProfile(const VPNSettings &settings, const Completion &completion,
+                                        quint64 request)
 {
     debugEcho(settings.config.domain);
     debugEcho(settings.config.ip);
@@ -485,11 +464,17 @@ void NetworkManagerTunnel::writeProfile(const VPNSettings &settings, const Compl
     profile.onDemandEnabled = false;
     profile.isEnabled = true;
     const QString password = settings.config.password;
-    offInterfaceThread(
-        m_context.get(), [password] { return VPNPasswordStore::store(password); },
-        [this, profile, completion](const QByteArray &reference) mutable {
-            // Without a reference the agent has nothing to answer, and the activation fails with the reason.
-            profile.passwordReference = reference;
+    m_passwords->store(
+        password, [this, request, profile, completion](const VPNPasswordStore::Stored &stored) mutable {
+            if (request != m_requests) {
+                log(QStringLiteral("a later request replaced the connect while the keyring answered"));
+                return;
+            }
+            if (stored.keyring != AsyncKeychain::Status::ok) {
+                if (VPNManagerDelegate *delegate = m_delegate.get())
+                    delegate->didKeepPasswordForThisRun(stored.keyring);
+            }
+            profile.passwordReference = stored.reference;
             saveProfile(profile);
             m_profile = profile;
             saveToNetworkManager(profile, [this, completion](const std::optional<QDBusMessage> &error) {
@@ -614,7 +599,7 @@ void NetworkManagerTunnel::startVPNTunnel()
 void NetworkManagerTunnel::activate()
 {
     m_activating = true;
-    m_agentHadNoPassword = false;
+    m_agentPasswordFailure.reset();
     updateStatus();
     NetworkManagerSecretAgent::shared().whenRegistered(
         m_context.get(), [this](const std::optional<QDBusMessage> &agentError) {
@@ -720,6 +705,7 @@ void NetworkManagerTunnel::keepUp()
 
 void NetworkManagerTunnel::disconnect()
 {
+    ++m_requests;
     whenLoaded([this] {
         m_attemptByUser = false;
         m_retry->stop();

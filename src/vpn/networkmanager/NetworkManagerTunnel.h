@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/WeakDelegate.h"
+#include "vpn/TunnelFailure.h"
 #include "vpn/TunnelManager.h"
 #include "vpn/VPNManagerDelegate.h"
 #include "vpn/VPNProfile.h"
@@ -23,6 +24,7 @@
 class NetworkManagerSignalRelay;
 class QDBusServiceWatcher;
 struct TunnelFailure;
+class VPNPasswordStore;
 
 // The tunnel manager for a desktop user without root: NetworkManager with its strongSwan plugin
 // (charon-nm) runs the tunnel. The profile is the user's own VPN connection in NetworkManager,
@@ -74,7 +76,7 @@ private:
     void onDeactivated(NetworkManagerNames::ActiveStateReason reason,
                        std::optional<std::chrono::milliseconds> sinceConnecting);
 
-    void writeProfile(const VPNSettings &settings, const Completion &completion);
+    void writeProfile(const VPNSettings &settings, const Completion &completion, quint64 request);
     void saveToNetworkManager(const VPNProfile &profile, Done done);
     void addConnection(const NetworkManagerBus::Settings &settings, Done done);
     void writeUnlessHeld(const NetworkManagerBus::Settings &settings, Done done);
@@ -133,7 +135,12 @@ private:
     // Keep-up waits for NetworkManager to have a network again.
     bool m_waitingForNetwork = false;
     // The client's agent could not give the password during the attempt under way.
-    bool m_agentHadNoPassword = false;
+    // Why the secret agent could not hand over the password in this attempt.
+    std::optional<TunnelFailure::Kind> m_agentPasswordFailure;
+    VPNPasswordStore *const m_passwords;
+    // Counts connects and disconnects: a connect whose password the keyring answers after a later
+    // request (an unlock prompt can stay open for a while) goes no further.
+    quint64 m_requests = 0;
     int m_retryRound = 0;
     VPNConnectionStatus m_status = VPNConnectionStatus::invalid;
 };

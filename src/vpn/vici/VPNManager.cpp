@@ -2,11 +2,12 @@
 
 #include "diagnostics/LogService.h"
 #include "resources/Localization.h"
-#include "storage/UserPreferences.h"
 #include "vpn/VPNManagerDelegate.h"
+#include "vpn/VPNPasswordStore.h"
 #include "vpn/VPNSettings.h"
 #include "vpn/VPNStatusMapping.h"
 #include "vpn/vici/TrustedCertificates.h"
+#include "vpn/vici/ViciAttemptLog.h"
 #include "vpn/vici/ViciClient.h"
 #include "vpn/vici/ViciProfile.h"
 
@@ -82,7 +83,7 @@ QString VPNManager::defaultSocketPath()
 
 VPNManager::VPNManager(const QString &socketPath)
     : m_context(std::make_unique<QObject>())
-    , m_userPreferences(std::make_unique<UserPreferences>())
+    , m_passwords(new VPNPasswordStore(m_context.get()))
     , m_client(new ViciClient(socketPath, m_context.get()))
 {
     m_poll.setInterval(pollInterval);
@@ -141,7 +142,8 @@ void VPNManager::setBlockTrafficWhenOff(bool block)
 
 void VPNManager::connect(const VPNSettings &settings, Completion completion)
 {
-    loadFromPreferences([this, settings, completion](const std::optional<QString> &error) {
+    const quint64 request = ++m_requests;
+    loadFromPreferences([this, settings, completion, request](const std::optional<QString> &error) {
         if (error) {
             log(QStringLiteral("error loading VPN configs - ") + *error);
             log(QStringLiteral("error loading VPN manager preferences - ") + *error);
@@ -149,11 +151,11 @@ void VPNManager::connect(const VPNSettings &settings, Completion completion)
             completion(error);
             return;
         }
-        writeProfile(settings, completion);
+        writeProfile(settings, completion, request);
     });
 }
 
-void VPNManager::writeProfile(const VPNSettings &settings, Completion completion)
+void VPNManager::writeProfile(const VPNSettings &settings, Completion completion, quint64 request)
 {
     debugEcho(settings.config.domain);
     debugEcho(settings.config.ip);
@@ -163,12 +165,27 @@ void VPNManager::writeProfile(const VPNSettings &settings, Completion completion
     profile.localIdentifier = settings.config.domain;
     profile.serverAddress = settings.config.ip;
     profile.username = settings.config.username;
-    profile.passwordReference = storePassword(settings.config.password);
     profile.localizedDescription = localized(QStringLiteral("app_name"));
     // Keep-up waits for the first tunnel of this profile to come up.
     profile.onDemandEnabled = false;
     profile.isEnabled = true;
+    m_passwords->store(settings.config.password, [this, request, profile, completion](
+                                                     const VPNPasswordStore::Stored &stored) mutable {
+        if (request != m_requests) {
+            log(QStringLiteral("a later request replaced the connect while the keyring answered"));
+            return;
+        }
+        if (stored.keyring != AsyncKeychain::Status::ok) {
+            if (VPNManagerDelegate *target = delegate())
+                target->didKeepPasswordForThisRun(stored.keyring);
+        }
+        profile.passwordReference = stored.reference;
+        saveAndStart(profile, completion);
+    });
+}
 
+void VPNManager::saveAndStart(const VPNProfile &profile, const Completion &completion)
+{
     saveToPreferences(profile, [this, completion](const std::optional<QString> &saveError) {
         if (saveError) {
             log(QStringLiteral("error saving VPN preferences - ") + *saveError);
@@ -189,6 +206,7 @@ void VPNManager::writeProfile(const VPNSettings &settings, Completion completion
 
 void VPNManager::disconnect()
 {
+    ++m_requests;
     loadFromPreferences([this](const std::optional<QString> &error) {
         if (error) {
             log(QStringLiteral("error while loading VPN manager from preferences - ") + *error);
@@ -351,12 +369,28 @@ void VPNManager::loadSecretAndInitiate(bool logFailures)
         fail(QStringLiteral("there is no VPN profile"));
         return;
     }
-    const std::optional<QString> password = storedPassword();
-    if (!password) {
-        fail(QStringLiteral("the VPN password could not be read from the secret store"));
-        return;
-    }
-    m_client->call("load-shared", ViciProfile::sharedSecretMessage(*m_profile, *password),
+    m_passwords->read(m_profile->passwordReference, [this, fail](const VPNPasswordStore::Read &read) {
+        if (!m_wantUp || !m_profile) {
+            return;
+        }
+        if (!read.password) {
+            TunnelFailure failure;
+            failure.kind = TunnelFailure::keyringKind(read.keyring);
+            failure.detail = QStringLiteral("the VPN password could not be read from the keyring (") +
+                             AsyncKeychain::statusName(read.keyring) + QLatin1Char(')');
+            fail(failure.detail);
+            if (VPNManagerDelegate *target = delegate()) {
+                target->didFailToConnect(failure);
+            }
+            return;
+        }
+        loadSecret(*read.password, fail);
+    });
+}
+
+void VPNManager::loadSecret(const QString &password, const std::function<void(const QString &)> &fail)
+{
+    m_client->call("load-shared", ViciProfile::sharedSecretMessage(*m_profile, password),
                    [this, fail](const ViciReply &reply) {
                        if (const auto error = commandError(reply)) {
                            fail(*error);
@@ -370,28 +404,10 @@ void VPNManager::loadSecretAndInitiate(bool logFailures)
                    });
 }
 
-// The keychain sequence: remove any earlier item, store the new password, read the reference back.
-QByteArray VPNManager::storePassword(const QString &password)
-{
-    KeychainWrapper &keychain = m_userPreferences->keychainWrapper();
-    keychain.removeValue(passwordKey);
-    keychain.setString(password, passwordKey);
-    return keychain.persistentReference(passwordKey).value_or(QByteArray());
-}
-
-std::optional<QString> VPNManager::storedPassword() const
-{
-    if (!m_profile || m_profile->passwordReference.isEmpty()) {
-        return std::nullopt;
-    }
-    const auto data =
-        m_userPreferences->keychainWrapper().dataForPersistentReference(m_profile->passwordReference);
-    return data ? std::optional<QString>(QString::fromUtf8(*data)) : std::nullopt;
-}
-
 void VPNManager::initiate()
 {
     m_sinceInitiate.start();
+    m_attemptFailure.reset();
     ViciMessage arguments;
     // Never wait for the outcome: the command would hold the connection for the whole exchange.
     arguments.setValue("child", connectionName)
@@ -493,21 +509,30 @@ void VPNManager::restoreProfile()
 
 void VPNManager::onDaemonEvent(const QByteArray &name, const ViciMessage &message)
 {
+    if (name == "log") {
+        if (message.value("ikesa-name") == connectionName && m_wantUp && !m_attemptFailure) {
+            m_attemptFailure = ViciAttemptLog::failureFrom(message.value("msg"));
+        }
+        return;
+    }
     const ViciMessage *ike = message.section(connectionName);
     if (!ike) {
         return;
     }
     if (name == "ike-updown" && message.value("up") != "yes" && ike->value("state") == "CONNECTING") {
-        attemptFailed(describeFailedAttempt(*ike), failedAtAuthentication(*ike));
+        attemptFailed(*ike);
     }
     refresh();
 }
 
-void VPNManager::attemptFailed(const QString &reason, bool atAuthentication)
+void VPNManager::attemptFailed(const ViciMessage &ike)
 {
+    const std::optional<TunnelFailure> logged = std::exchange(m_attemptFailure, std::nullopt);
     if (!m_wantUp || m_terminating) {
         return;
     }
+    const bool atAuthentication = failedAtAuthentication(ike) || logged.has_value();
+    const QString reason = logged ? logged->detail : describeFailedAttempt(ike);
     if (m_connectedSinceStart && !atAuthentication) {
         // On-demand keeps trying; the daemon retries by itself.
         log(QStringLiteral("error re-establishing VPN tunnel - ") + reason);
@@ -519,6 +544,16 @@ void VPNManager::attemptFailed(const QString &reason, bool atAuthentication)
     // Refused credentials or certificate stay refused: no more attempts, now or after a restart.
     setKeepUp(false);
     giveUp();
+    TunnelFailure failure = logged.value_or(TunnelFailure{});
+    if (!logged) {
+        failure.kind =
+            atAuthentication ? TunnelFailure::Kind::authenticationFailed : TunnelFailure::Kind::tunnelRefused;
+        failure.refusedByServer = true;
+        failure.detail = reason;
+    }
+    if (VPNManagerDelegate *target = delegate()) {
+        target->didFailToConnect(failure);
+    }
 }
 
 void VPNManager::giveUp()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vpn/TunnelFailure.h"
 #include "vpn/VPNConnection.h"
 #include "vpn/VPNProfile.h"
 #include "vpn/vici/ViciMessage.h"
@@ -15,7 +16,7 @@
 #include <optional>
 
 class ViciClient;
-class UserPreferences;
+class VPNPasswordStore;
 class VPNManagerDelegate;
 class VPNSettings;
 struct ViciReply;
@@ -84,7 +85,8 @@ private:
     void startVPNTunnel();
     void stopVPNTunnel();
 
-    void writeProfile(const VPNSettings &settings, Completion completion);
+    void writeProfile(const VPNSettings &settings, Completion completion, quint64 request);
+    void saveAndStart(const VPNProfile &profile, const Completion &completion);
     void onDaemonAvailability(bool available);
     void restoreProfile();
     void onDaemonEvent(const QByteArray &name, const ViciMessage &message);
@@ -93,9 +95,8 @@ private:
     void initiate();
     void terminate();
     void loadSecretAndInitiate(bool logFailures);
-    QByteArray storePassword(const QString &password);
-    std::optional<QString> storedPassword() const;
-    void attemptFailed(const QString &reason, bool atAuthentication);
+    void loadSecret(const QString &password, const std::function<void(const QString &)> &fail);
+    void attemptFailed(const ViciMessage &ike);
     void childRefused();
     void giveUp();
     void unloadSecret();
@@ -112,8 +113,7 @@ private:
     void readDaemonPlugins();
 
     std::unique_ptr<QObject> m_context;
-    // A cache object of its own, used only for its keychain wrapper.
-    std::unique_ptr<UserPreferences> m_userPreferences;
+    VPNPasswordStore *m_passwords = nullptr;
     ViciClient *m_client = nullptr;
     VPNManagerDelegate *m_delegate = nullptr;
     QPointer<QObject> m_delegateObject;
@@ -141,5 +141,10 @@ private:
     // TUN device, which the kernel drops together with the tunnel's virtual address.
     bool m_userspaceEsp = false;
     bool m_hadVirtualAddress = false;
+    // Why the daemon's log says the current attempt failed, once it has said so.
+    std::optional<TunnelFailure> m_attemptFailure;
+    // Counts connects and disconnects: a connect whose password the keyring answers after a later
+    // request (an unlock prompt can stay open for a while) goes no further.
+    quint64 m_requests = 0;
     QTimer m_poll;
 };

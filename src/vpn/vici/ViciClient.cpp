@@ -25,8 +25,9 @@ ViciReply failedReply(const QString &error)
 
 QList<QByteArray> ViciClient::subscribedEvents()
 {
+    // The log tells why an attempt failed, which no tunnel event does.
     return {QByteArrayLiteral("ike-updown"), QByteArrayLiteral("child-updown"),
-            QByteArrayLiteral("ike-rekey"), QByteArrayLiteral("child-rekey")};
+            QByteArrayLiteral("ike-rekey"), QByteArrayLiteral("child-rekey"), QByteArrayLiteral("log")};
 }
 
 ViciClient::ViciClient(QString socketPath, QObject *parent)
