@@ -543,7 +543,10 @@ void TestVPNManagerLab::serverOfAnUntrustedCaIsRefused()
     QVERIFY(waitForStatus(VPNManagerStatus::disconnected, 20000));
     QVERIFY(!m_recorder->statuses.contains(VPNManagerStatus::connected));
     QVERIFY(logContains(QStringLiteral("error starting VPN tunnel - ")));
-    QVERIFY2(daemonLog(mark).contains("constraint check failed"), "refused for another reason");
+    // Which of the two the daemon says depends on whether it holds the lab's CA from elsewhere.
+    const QByteArray daemon = daemonLog(mark);
+    QVERIFY2(daemon.contains("constraint check failed") || daemon.contains("no issuer certificate found"),
+             "refused for another reason");
     // The user hears that the server's certificate was refused, and the log blames this side.
     QTRY_COMPARE(m_recorder->failures.size(), 1);
     QCOMPARE(TunnelFailure::kindName(m_recorder->failures.constFirst().kind),

@@ -22,6 +22,9 @@ const QString defaultViciSocket = QStringLiteral("/var/run/charon.vici");
 const QByteArray connectionName = QByteArrayLiteral("ulvex");
 
 constexpr int pollInterval = 2000;
+// The daemon sends its log lines from a queue of their own, so the line that names why an attempt
+// failed can arrive just after the event that ends the attempt; the verdict waits this long for it.
+constexpr int failureLogGrace = 500;
 // A disconnect waits this long for the server to confirm; then the daemon drops the SA anyway.
 constexpr int terminateTimeout = 3000;
 // With on-demand, a tunnel that is wanted but absent this long after an attempt is started again.
@@ -88,6 +91,10 @@ VPNManager::VPNManager(const QString &socketPath)
 {
     m_poll.setInterval(pollInterval);
     QObject::connect(&m_poll, &QTimer::timeout, m_context.get(), [this]() { refresh(); });
+    m_failureVerdict.setSingleShot(true);
+    m_failureVerdict.setInterval(failureLogGrace);
+    QObject::connect(&m_failureVerdict, &QTimer::timeout, m_context.get(),
+                     [this]() { settleFailedAttempt(); });
     QObject::connect(m_client, &ViciClient::availabilityChanged, m_context.get(),
                      [this](bool available) { onDaemonAvailability(available); });
     QObject::connect(
@@ -103,6 +110,7 @@ VPNManager::VPNManager(const QString &socketPath)
 VPNManager::~VPNManager()
 {
     m_poll.stop();
+    m_failureVerdict.stop();
     // The client and its connections go with the context; the tunnel stays with the daemon.
     m_context.reset();
 }
@@ -512,6 +520,9 @@ void VPNManager::onDaemonEvent(const QByteArray &name, const ViciMessage &messag
     if (name == "log") {
         if (message.value("ikesa-name") == connectionName && m_wantUp && !m_attemptFailure) {
             m_attemptFailure = ViciAttemptLog::failureFrom(message.value("msg"));
+            if (m_attemptFailure && m_failedIke) {
+                settleFailedAttempt();
+            }
         }
         return;
     }
@@ -520,9 +531,22 @@ void VPNManager::onDaemonEvent(const QByteArray &name, const ViciMessage &messag
         return;
     }
     if (name == "ike-updown" && message.value("up") != "yes" && ike->value("state") == "CONNECTING") {
-        attemptFailed(*ike);
+        m_failedIke = *ike;
+        if (m_attemptFailure) {
+            settleFailedAttempt();
+        } else {
+            m_failureVerdict.start();
+        }
     }
     refresh();
+}
+
+void VPNManager::settleFailedAttempt()
+{
+    m_failureVerdict.stop();
+    if (const std::optional<ViciMessage> ike = std::exchange(m_failedIke, std::nullopt)) {
+        attemptFailed(*ike);
+    }
 }
 
 void VPNManager::attemptFailed(const ViciMessage &ike)

@@ -96,6 +96,7 @@ private:
     void terminate();
     void loadSecretAndInitiate(bool logFailures);
     void loadSecret(const QString &password, const std::function<void(const QString &)> &fail);
+    void settleFailedAttempt();
     void attemptFailed(const ViciMessage &ike);
     void childRefused();
     void giveUp();
@@ -143,6 +144,9 @@ private:
     bool m_hadVirtualAddress = false;
     // Why the daemon's log says the current attempt failed, once it has said so.
     std::optional<TunnelFailure> m_attemptFailure;
+    // The IKE SA of an attempt that failed, while its verdict waits for the daemon's log line.
+    std::optional<ViciMessage> m_failedIke;
+    QTimer m_failureVerdict;
     // Counts connects and disconnects: a connect whose password the keyring answers after a later
     // request (an unlock prompt can stay open for a while) goes no further.
     quint64 m_requests = 0;
