@@ -1,3 +1,4 @@
+#include "TestSupport.h"
 #include "diagnostics/LogService.h"
 #include "storage/KeychainWrapper.h"
 
@@ -56,26 +57,6 @@ bool storeForeignSecret(const char *account, const char *secret)
     return secret_password_store_sync(SECRET_SCHEMA_COMPAT_NETWORK, SECRET_COLLECTION_DEFAULT,
                                       "browser login", secret, nullptr, nullptr, "user", account, "server",
                                       "example.test", nullptr);
-}
-
-bool lockDefaultCollection()
-{
-    SecretService *service = secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, nullptr);
-    SecretCollection *collection = secret_collection_for_alias_sync(service, SECRET_COLLECTION_DEFAULT,
-                                                                    SECRET_COLLECTION_NONE, nullptr, nullptr);
-    GList *objects = g_list_append(nullptr, collection);
-    const int locked = secret_service_lock_sync(service, objects, nullptr, nullptr, nullptr);
-    g_list_free(objects);
-    g_object_unref(collection);
-    g_object_unref(service);
-    return locked == 1;
-}
-
-bool logsContain(const QString &text)
-{
-    const QStringList lines = LogService::instance().logs();
-    return std::any_of(lines.cbegin(), lines.cend(),
-                       [&](const QString &line) { return line.contains(text); });
 }
 
 } // namespace
@@ -350,8 +331,8 @@ void TestKeychainWrapper::hungServiceIsBounded()
     QVERIFY(!written);
     // Both calls gave up at their bound instead of D-Bus's 25 s default.
     QVERIFY2(waited < 10'000, qPrintable(QString::number(waited)));
-    QVERIFY(logsContain(QStringLiteral("no answer in time")));
-    QVERIFY(!logsContain(QStringLiteral("never stored")));
+    QVERIFY(TestSupport::logsContain(QStringLiteral("no answer in time")));
+    QVERIFY(!TestSupport::logsContain(QStringLiteral("never stored")));
     // The service answers again once it runs.
     QCOMPARE(applicationWrapper()->stringValue(vpnPasswordKey),
              std::optional<QString>(QStringLiteral("kept")));
@@ -361,16 +342,16 @@ void TestKeychainWrapper::lockedCollectionFailsQuickly()
 {
     const auto keychain = applicationWrapper();
     QVERIFY(keychain->setString(QStringLiteral("locked away"), vpnPasswordKey));
-    QVERIFY(lockDefaultCollection());
+    QVERIFY(TestSupport::lockDefaultKeyring());
 
     QVERIFY(!keychain->stringValue(vpnPasswordKey).has_value());
     QVERIFY(
         !keychain->dataForPersistentReference(keychain->persistentReference(vpnPasswordKey).value_or("")));
     QVERIFY(!keychain->setString(QStringLiteral("new secret"), QStringLiteral("new key")));
     QVERIFY(!keychain->setString(QStringLiteral("new secret"), vpnPasswordKey));
-    QVERIFY(logsContain(QStringLiteral("the collection is locked")));
-    QVERIFY(!logsContain(QStringLiteral("new secret")));
-    QVERIFY(!logsContain(QStringLiteral("locked away")));
+    QVERIFY(TestSupport::logsContain(QStringLiteral("the collection is locked")));
+    QVERIFY(!TestSupport::logsContain(QStringLiteral("new secret")));
+    QVERIFY(!TestSupport::logsContain(QStringLiteral("locked away")));
 }
 
 void TestKeychainWrapper::noSecretService()
@@ -385,8 +366,8 @@ void TestKeychainWrapper::noSecretService()
     QVERIFY(!keychain->removeValue(vpnPasswordKey));
     QVERIFY(!keychain->wipeKeychain());
     QVERIFY(keychain->allKeys().isEmpty());
-    QVERIFY(logsContain(QStringLiteral("Secret Service unavailable - ")));
-    QVERIFY(!logsContain(QStringLiteral("secret\n")));
+    QVERIFY(TestSupport::logsContain(QStringLiteral("Secret Service unavailable - ")));
+    QVERIFY(!TestSupport::logsContain(QStringLiteral("secret\n")));
 }
 
 QTEST_GUILESS_MAIN(TestKeychainWrapper)

@@ -12,4 +12,11 @@ QByteArray readFile(const QString &path);
 // Writes the bytes to the file, creating or truncating it; false when that fails.
 bool writeFile(const QString &path, const QByteArray &content);
 
+// Locks the default collection of the session's Secret Service, as the user or a screen lock would;
+// false when there is no service or it refused.
+bool lockDefaultKeyring();
+
+// Whether any line of the client's log so far contains the text.
+bool logsContain(const QString &text);
+
 } // namespace TestSupport

@@ -33,21 +33,6 @@ QByteArray keyringCondition()
     return qgetenv("ULVEX_TEST_KEYRING");
 }
 
-bool lockDefaultCollection()
-{
-    SecretService *service = secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, nullptr);
-    if (!service)
-        return false;
-    SecretCollection *collection = secret_collection_for_alias_sync(service, SECRET_COLLECTION_DEFAULT,
-                                                                    SECRET_COLLECTION_NONE, nullptr, nullptr);
-    GList *objects = g_list_append(nullptr, collection);
-    const int locked = secret_service_lock_sync(service, objects, nullptr, nullptr, nullptr);
-    g_list_free(objects);
-    g_object_unref(collection);
-    g_object_unref(service);
-    return locked == 1;
-}
-
 } // namespace
 
 class TestOrchestratorLab final : public QObject
@@ -98,7 +83,7 @@ void TestOrchestratorLab::initTestCase()
     clearSettings();
     // Before the session is first read, as at a start of the client.
     if (keyringCondition() == "locked")
-        QVERIFY(lockDefaultCollection());
+        QVERIFY(TestSupport::lockDefaultKeyring());
     UserDataManager::shared().clearSession();
     QVERIFY(signIn(m_client.value(QStringLiteral("ULVEX_LAB_ACCESS_CODE"))));
 }

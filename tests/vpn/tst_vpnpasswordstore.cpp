@@ -2,6 +2,7 @@
 // and without a usable Secret Service: the session bus names a socket nobody listens on, as on a
 // desktop without a keyring.
 
+#include "TestSupport.h"
 #include "diagnostics/LogService.h"
 #include "storage/KeychainWrapper.h"
 #include "vpn/VPNPasswordStore.h"
@@ -39,26 +40,6 @@ VPNPasswordStore::Read read(VPNPasswordStore &store, const QByteArray &reference
     if (!QTest::qWaitFor([&result] { return result.has_value(); }, 20'000))
         qFatal("the keyring never answered");
     return *result;
-}
-
-bool lockDefaultCollection()
-{
-    SecretService *service = secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, nullptr);
-    SecretCollection *collection = secret_collection_for_alias_sync(service, SECRET_COLLECTION_DEFAULT,
-                                                                    SECRET_COLLECTION_NONE, nullptr, nullptr);
-    GList *objects = g_list_append(nullptr, collection);
-    const int locked = secret_service_lock_sync(service, objects, nullptr, nullptr, nullptr);
-    g_list_free(objects);
-    g_object_unref(collection);
-    g_object_unref(service);
-    return locked == 1;
-}
-
-bool logsContain(const QString &text)
-{
-    const QStringList lines = LogService::instance().logs();
-    return std::any_of(lines.cbegin(), lines.cend(),
-                       [&](const QString &line) { return line.contains(text); });
 }
 
 KeychainWrapper privateKeychain()
@@ -121,7 +102,7 @@ void TestVPNPasswordStore::keyringHoldsOnePassword()
     QVERIFY(other.setString(QStringLiteral("foreign"), QStringLiteral("key")));
     QCOMPARE(read(store, other.persistentReference(QStringLiteral("key")).value_or("")).password,
              std::nullopt);
-    QVERIFY(!logsContain(QStringLiteral("password\n")));
+    QVERIFY(!TestSupport::logsContain(QStringLiteral("password\n")));
 }
 
 void TestVPNPasswordStore::hungKeyringIsBounded()
@@ -143,7 +124,7 @@ void TestVPNPasswordStore::hungKeyringIsBounded()
     QVERIFY(inMemory.keyring != Status::ok);
     QVERIFY(inMemory.reference.startsWith("memory:"));
     QCOMPARE(read(store, inMemory.reference).password, std::optional(QStringLiteral("memory-password")));
-    QVERIFY(logsContain(QStringLiteral("no answer in time")));
+    QVERIFY(TestSupport::logsContain(QStringLiteral("no answer in time")));
     // The keyring answers again once it runs.
     QCOMPARE(read(store, before.reference).password, std::optional(QStringLiteral("kept-password")));
 }
@@ -157,19 +138,19 @@ void TestVPNPasswordStore::lockedKeyringStaysLockedWhenTheUserDoesNotUnlockIt()
     VPNPasswordStore store;
     const VPNPasswordStore::Stored before = stored(store, QStringLiteral("locked-away"));
     QCOMPARE(before.keyring, Status::ok);
-    QVERIFY(lockDefaultCollection());
+    QVERIFY(TestSupport::lockDefaultKeyring());
 
     const VPNPasswordStore::Read locked = read(store, before.reference);
     QCOMPARE(locked.password, std::nullopt);
     QCOMPARE(locked.keyring, Status::locked);
-    QVERIFY(logsContain(QStringLiteral("asking the user to unlock it")));
+    QVERIFY(TestSupport::logsContain(QStringLiteral("asking the user to unlock it")));
 
     const VPNPasswordStore::Stored inMemory = stored(store, QStringLiteral("new-password"));
     QCOMPARE(inMemory.keyring, Status::locked);
     QVERIFY(inMemory.reference.startsWith("memory:"));
     QCOMPARE(read(store, inMemory.reference).password, std::optional(QStringLiteral("new-password")));
-    QVERIFY(!logsContain(QStringLiteral("locked-away")));
-    QVERIFY(!logsContain(QStringLiteral("new-password")));
+    QVERIFY(!TestSupport::logsContain(QStringLiteral("locked-away")));
+    QVERIFY(!TestSupport::logsContain(QStringLiteral("new-password")));
 }
 
 void TestVPNPasswordStore::withoutKeyringThePasswordIsKeptForTheRun()
