@@ -16,6 +16,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusObjectPath>
 #include <QDBusReply>
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QProcess>
 #include <QScopeGuard>
@@ -155,6 +156,7 @@ private Q_SLOTS:
     void tunnelOutlivesClient();
     void droppedTunnelComesBack();
     void nothingLeavesInClearWhileTunnelIsWanted();
+    void deadServerIsNoticedByTheClient();
     void blockFollowsTheServer();
     void networkManagerRestartIsSurvived();
     void networkManagerNotRunningIsReported();
@@ -609,6 +611,39 @@ void TestNetworkManagerLab::nothingLeavesInClearWhileTunnelIsWanted()
     QTRY_VERIFY_WITH_TIMEOUT(probeInternet(), 10000);
     const QByteArray flowing = clearCount();
     QVERIFY2(flowing.contains("> 10.252.0.1"), flowing.constData());
+}
+
+// charon-nm runs no dead-peer detection: the client's own check through the tunnel notices a server
+// that died, the traffic is held meanwhile, and the tunnel comes back by itself with the server.
+void TestNetworkManagerLab::deadServerIsNoticedByTheClient()
+{
+    if (isGuest()) {
+        QSKIP("the lab user's case");
+    }
+    m_tunnel = makeTunnel();
+    QVERIFY(connectAndWait(labSettings(m_lab.eapPassword())));
+    QTRY_VERIFY_WITH_TIMEOUT(logContains(QStringLiteral("the VPN tunnel is checked by pings to ") +
+                                         m_lab.value(QStringLiteral("ULVEX_LAB_TUNNEL_DNS_IP"))),
+                             10000);
+    m_recorder->statuses.clear();
+    QVERIFY(m_lab.run(QStringLiteral("watch-clear")));
+    const auto restart = qScopeGuard([this] { m_lab.run(QStringLiteral("start-server")); });
+
+    QVERIFY(m_lab.run(QStringLiteral("kill-server")));
+    QElapsedTimer sinceKill;
+    sinceKill.start();
+    QVERIFY(waitForStatus(VPNManagerStatus::reconnecting, 15000));
+    qInfo("a dead server was noticed after %lld ms", sinceKill.elapsed());
+    QVERIFY(logContains(QStringLiteral("the VPN tunnel stopped carrying traffic")));
+    QVERIFY(!probeInternet());
+
+    QVERIFY(m_lab.run(QStringLiteral("start-server")));
+    QVERIFY(waitForStatus(VPNManagerStatus::connected, 60000));
+    QVERIFY(probeInternet());
+    QVERIFY(!m_recorder->statuses.contains(VPNManagerStatus::connecting));
+    QVERIFY(m_recorder->failures.isEmpty());
+    const QByteArray clear = clearCount();
+    QVERIFY2(clear.startsWith("0\n"), clear.constData());
 }
 
 // Another server while the block is up: its rules change in place, letting the new server through

@@ -15,6 +15,7 @@ constexpr QLatin1StringView connectionInterface{"org.freedesktop.NetworkManager.
 constexpr QLatin1StringView activeInterface{"org.freedesktop.NetworkManager.Connection.Active"};
 constexpr QLatin1StringView deviceInterface{"org.freedesktop.NetworkManager.Device"};
 constexpr QLatin1StringView vpnConnectionInterface{"org.freedesktop.NetworkManager.VPN.Connection"};
+constexpr QLatin1StringView ip4ConfigInterface{"org.freedesktop.NetworkManager.IP4Config"};
 constexpr QLatin1StringView agentManagerPath{"/org/freedesktop/NetworkManager/AgentManager"};
 constexpr QLatin1StringView agentManagerInterface{"org.freedesktop.NetworkManager.AgentManager"};
 constexpr QLatin1StringView secretAgentPath{"/org/freedesktop/NetworkManager/SecretAgent"};

@@ -3,6 +3,7 @@
 #include "diagnostics/LogService.h"
 #include "resources/Localization.h"
 #include "vpn/TunnelFailure.h"
+#include "vpn/TunnelLivenessCheck.h"
 #include "vpn/VPNPasswordStore.h"
 #include "vpn/VPNSettings.h"
 #include "vpn/VPNStatusMapping.h"
@@ -71,6 +72,8 @@ NetworkManagerTunnel::NetworkManagerTunnel()
     m_retry = new QTimer(m_context.get());
     m_retry->setSingleShot(true);
     QObject::connect(m_retry, &QTimer::timeout, m_context.get(), [this] { keepUp(); });
+    m_liveness = new TunnelLivenessCheck(m_context.get());
+    QObject::connect(m_liveness, &TunnelLivenessCheck::lost, m_context.get(), [this] { onTunnelSilent(); });
 
     // Exported and registered once for the process; it answers for this client's connection.
     NetworkManagerSecretAgent &agent = NetworkManagerSecretAgent::shared();
@@ -344,12 +347,14 @@ void NetworkManagerTunnel::adopt(const QString &path, std::optional<ActiveState>
     if (m_activeState == ActiveState::activated) {
         m_attemptByUser = false;
         armKeepUp();
+        checkTunnel(path);
     }
     updateStatus();
 }
 
 void NetworkManagerTunnel::dropActive()
 {
+    m_liveness->stop();
     delete m_activeRelay;
     m_activeRelay = nullptr;
     delete m_vpnRelay;
@@ -372,6 +377,7 @@ void NetworkManagerTunnel::onActiveStateChanged(const QString &path, quint32 sta
         m_retryRound = 0;
         m_connectingSince.reset();
         armKeepUp();
+        checkTunnel(path);
         break;
     case ActiveState::deactivated: {
         const std::optional<std::chrono::milliseconds> sinceConnecting =
@@ -400,6 +406,11 @@ void NetworkManagerTunnel::onDeactivated(ActiveStateReason reason,
                                          std::optional<std::chrono::milliseconds> sinceConnecting)
 {
     dropActive();
+    if (std::exchange(m_restarting, false) && m_wantUp) {
+        scheduleRetry();
+        updateStatus();
+        return;
+    }
     if (reason == ActiveStateReason::userDisconnected) {
         // This client, the desktop's network menu or nmcli took it down: the user wants it down.
         if (m_wantUp) {
@@ -431,6 +442,45 @@ void NetworkManagerTunnel::onDeactivated(ActiveStateReason reason,
             failure->kind = *m_agentPasswordFailure;
         attemptFailed(*failure);
     }
+}
+
+// The tunnel's DNS server is reached only through the tunnel, and a VPN server's resolver
+// usually answers pings.
+void NetworkManagerTunnel::checkTunnel(const QString &path)
+{
+    const auto stillActive = [this, path] {
+        return path == m_activePath && m_activeState == ActiveState::activated;
+    };
+    NetworkManagerBus::property(
+        m_context.get(), path, NetworkManagerNames::activeInterface, QStringLiteral("Ip4Config"),
+        [this, stillActive](const std::optional<QVariant> &config) {
+            const QString configPath = config ? config->value<QDBusObjectPath>().path() : QString();
+            if (!stillActive() || configPath.isEmpty() || configPath == NetworkManagerNames::noObject)
+                return;
+            NetworkManagerBus::property(
+                m_context.get(), configPath, NetworkManagerNames::ip4ConfigInterface,
+                QStringLiteral("NameserverData"),
+                [this, stillActive](const std::optional<QVariant> &servers) {
+                    if (!stillActive())
+                        return;
+                    const QList<QVariantMap> entries =
+                        servers ? qdbus_cast<QList<QVariantMap>>(*servers) : QList<QVariantMap>();
+                    if (entries.isEmpty()) {
+                        log(QStringLiteral("the VPN server gave no DNS server - the tunnel is not checked"));
+                        return;
+                    }
+                    m_liveness->start(entries.constFirst().value(QStringLiteral("address")).toString());
+                });
+        });
+}
+
+void NetworkManagerTunnel::onTunnelSilent()
+{
+    if (!m_wantUp || m_activePath.isEmpty() || m_activeState != ActiveState::activated || m_stopping)
+        return;
+    log(QStringLiteral("the VPN tunnel stopped carrying traffic - bringing it up again"));
+    m_restarting = true;
+    deactivate();
 }
 
 void NetworkManagerTunnel::connect(const VPNSettings &settings, Completion completion)
@@ -708,6 +758,7 @@ void NetworkManagerTunnel::disconnect()
     ++m_requests;
     whenLoaded([this] {
         m_attemptByUser = false;
+        m_restarting = false;
         m_retry->stop();
         setWanted(false);
         if (m_owner.isEmpty()) {
@@ -734,6 +785,7 @@ void NetworkManagerTunnel::deactivate()
                 return;
             }
             m_stopping = false;
+            m_restarting = false;
             if (reply.errorName() ==
                 QLatin1StringView("org.freedesktop.NetworkManager.ConnectionNotActive")) {
                 onDeactivated(ActiveStateReason::userDisconnected, std::nullopt);
@@ -808,6 +860,9 @@ VPNConnectionStatus NetworkManagerTunnel::derivedStatus() const
     }
     if (m_owner.isEmpty()) {
         return VPNConnectionStatus::disconnected;
+    }
+    if (m_restarting) {
+        return comingUp();
     }
     if (!m_activePath.isEmpty()) {
         switch (m_activeState) {

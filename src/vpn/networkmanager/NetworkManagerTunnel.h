@@ -23,6 +23,7 @@
 
 class NetworkManagerSignalRelay;
 class QDBusServiceWatcher;
+class TunnelLivenessCheck;
 struct TunnelFailure;
 class VPNPasswordStore;
 
@@ -38,6 +39,8 @@ class VPNPasswordStore;
 // outside), a tunnel that drops is activated again as soon as NetworkManager has a network,
 // also after NetworkManager restarts, with growing pauses between attempts that fail. While the
 // user wants the tunnel, traffic that it does not carry is blocked (NetworkManagerTrafficBlock).
+// charon-nm runs no dead-peer detection, so the client checks an activated tunnel itself
+// (TunnelLivenessCheck) and brings back one that stopped carrying traffic.
 class NetworkManagerTunnel final : public TunnelManager
 {
 public:
@@ -75,6 +78,8 @@ private:
     void onVpnStateChanged(const QString &path, quint32 state);
     void onDeactivated(NetworkManagerNames::ActiveStateReason reason,
                        std::optional<std::chrono::milliseconds> sinceConnecting);
+    void checkTunnel(const QString &path);
+    void onTunnelSilent();
 
     void writeProfile(const VPNSettings &settings, const Completion &completion, quint64 request);
     void saveToNetworkManager(const VPNProfile &profile, Done done);
@@ -108,6 +113,7 @@ private:
     NetworkManagerSignalRelay *m_activeRelay = nullptr;
     NetworkManagerSignalRelay *m_vpnRelay = nullptr;
     QTimer *m_retry = nullptr;
+    TunnelLivenessCheck *m_liveness = nullptr;
     std::unique_ptr<NetworkManagerTrafficBlock> m_block;
     bool m_blockWhenOff = false;
 
@@ -132,6 +138,8 @@ private:
     bool m_activating = false;
     bool m_stopping = false;
     bool m_stopWhenActive = false;
+    // The client takes down a tunnel that stopped carrying traffic, to bring it up again.
+    bool m_restarting = false;
     // Keep-up waits for NetworkManager to have a network again.
     bool m_waitingForNetwork = false;
     // The client's agent could not give the password during the attempt under way.
