@@ -1,6 +1,7 @@
 #include "api/HttpSession.h"
 
 #include "api/BackendEnvironment.h"
+#include "api/ServiceAddresses.h"
 #include "api/SharedInstance.h"
 #include "base/NotificationCenter.h"
 
@@ -18,6 +19,7 @@ struct HttpSession::Pending
     QByteArray lastBody;
     int serverErrorRetries = 0;
     int renewals = 0;
+    bool pinned = false;
 };
 
 namespace {
@@ -123,6 +125,10 @@ void HttpSession::finished(const std::shared_ptr<Pending> &pending, QNetworkRepl
 {
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!statusAttribute.isValid()) {
+        if (reply->error() == QNetworkReply::HostNotFoundError && pinToKnownAddress(*pending)) {
+            start(pending);
+            return;
+        }
         consultRetrier(pending, std::nullopt, HttpClientError::sessionTaskFailed(transportErrorOf(reply)));
         return;
     }
@@ -139,6 +145,25 @@ void HttpSession::finished(const std::shared_ptr<Pending> &pending, QNetworkRepl
         return;
     }
     complete(pending, {status, pending->lastBody, std::nullopt});
+}
+
+// Behind a kill switch the service's name does not resolve, though its addresses are let through:
+// the request goes to a known address, still verified against the name and sent with it.
+bool HttpSession::pinToKnownAddress(Pending &pending)
+{
+    const ServiceAddresses &service = ServiceAddresses::shared();
+    QUrl url = pending.networkRequest.url();
+    if (pending.pinned || url.host() != service.host() || service.addresses().isEmpty())
+        return false;
+    pending.pinned = true;
+    QByteArray hostHeader = url.host(QUrl::FullyEncoded).toLatin1();
+    if (url.port() != -1)
+        hostHeader += ':' + QByteArray::number(url.port());
+    pending.networkRequest.setRawHeader(QByteArrayLiteral("Host"), hostHeader);
+    pending.networkRequest.setPeerVerifyName(url.host());
+    url.setHost(service.addresses().constFirst());
+    pending.networkRequest.setUrl(url);
+    return true;
 }
 
 void HttpSession::consultRetrier(const std::shared_ptr<Pending> &pending, std::optional<int> status,

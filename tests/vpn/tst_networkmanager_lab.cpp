@@ -647,7 +647,7 @@ void TestNetworkManagerLab::deadServerIsNoticedByTheClient()
 }
 
 // Another server while the block is up: its rules change in place, letting the new server through
-// and no longer the old one; lifted, nothing of it stays.
+// and no longer the old one; more than one address can pass; lifted, nothing of it stays.
 void TestNetworkManagerLab::blockFollowsTheServer()
 {
     if (isGuest()) {
@@ -665,16 +665,22 @@ void TestNetworkManagerLab::blockFollowsTheServer()
     block.setRunning(true);
     const auto lift = qScopeGuard([&block] { block.lift(); });
     int applied = 0;
-    block.hold(first, [&applied] { ++applied; });
+    block.hold({first}, [&applied] { ++applied; });
     QTRY_COMPARE(applied, 1);
     QVERIFY(reaches(first));
     QVERIFY(!reaches(second));
 
-    block.hold(second, [&applied] { ++applied; });
+    block.hold({second}, [&applied] { ++applied; });
     QTRY_COMPARE(applied, 2);
     QVERIFY(reaches(second));
     QVERIFY(!reaches(first));
     QVERIFY(logContains(QStringLiteral("traffic outside the VPN tunnel is blocked")));
+
+    // The server and the service, as a kill switch holds while the tunnel is not wanted.
+    block.hold({second, first}, [&applied] { ++applied; });
+    QTRY_COMPARE(applied, 3);
+    QVERIFY(reaches(second));
+    QVERIFY(reaches(first));
 
     block.lift();
     QTRY_VERIFY(logContains(QStringLiteral("traffic outside the VPN tunnel flows again")));

@@ -7,6 +7,7 @@
 #include "TestSupport.h"
 #include "app/GlobalVPNService.h"
 #include "base/NotificationCenter.h"
+#include "base/NotificationNames.h"
 #include "diagnostics/NetworkStatusManager.h"
 #include "ping/PingManager.h"
 #include "resources/Localization.h"
@@ -16,6 +17,7 @@
 #include "vpn/VPNHelper.h"
 
 #include <QHostAddress>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -47,6 +49,7 @@ private Q_SLOTS:
     void toggleWhileConnectingCancels();
     // Run alone, in the entries that start without a keyring or with a locked one.
     void connectsWithoutAUsableKeyring();
+    void blockingWhenOffStillReachesTheService();
 
 private:
     bool waitForStatus(VPNManagerStatus status, int timeoutMs);
@@ -254,6 +257,42 @@ void TestOrchestratorLab::connectsWithoutAUsableKeyring()
     QCOMPARE(alerts.texts, told);
     coordinator.vpnHelper()->toggleConnection();
     QVERIFY(waitForStatus(VPNManagerStatus::disconnected, 30'000));
+}
+
+// With traffic blocked while the VPN is off, the machine reaches nothing but the VPN server and the
+// Ulvex service: each connect still gets its configuration from the service.
+void TestOrchestratorLab::blockingWhenOffStillReachesTheService()
+{
+    if (!keyringCondition().isEmpty())
+        QSKIP("runs with a usable keyring only");
+    GlobalVPNService &coordinator = GlobalVPNService::shared();
+    m_screen = std::make_unique<RecordingMainScreen>();
+    coordinator.configure(m_screen.get());
+    QTRY_COMPARE_WITH_TIMEOUT(m_screen->serverListChanges, 1, 20'000);
+    const auto blockWhenOff = [](bool block) {
+        UserPreferences().setBlockTrafficWhenOff(block);
+        NotificationCenter::instance().post(QString(NotificationName::blockTrafficWhenOff));
+    };
+    const auto lift = qScopeGuard([&blockWhenOff] { blockWhenOff(false); });
+    const QString elsewhere = m_lab.value(QStringLiteral("ULVEX_LAB_TUNNEL_DNS_IP"));
+    const auto reaches = [](const QString &address) {
+        return LabEnvironment::execute(QStringLiteral("ping"),
+                                       {QStringLiteral("-c"), QStringLiteral("1"), QStringLiteral("-W"),
+                                        QStringLiteral("1"), address}) == 0;
+    };
+
+    blockWhenOff(true);
+    QTRY_VERIFY_WITH_TIMEOUT(!reaches(elsewhere), 10'000);
+    for (int round = 0; round < 2; ++round) {
+        coordinator.vpnHelper()->toggleConnection();
+        QVERIFY(waitForStatus(VPNManagerStatus::connected, 30'000));
+        QVERIFY(reaches(elsewhere));
+        coordinator.vpnHelper()->toggleConnection();
+        QVERIFY(waitForStatus(VPNManagerStatus::disconnected, 30'000));
+        // The lab's ESP in user space holds the shield in routes that go with the tunnel's
+        // address and come back a moment later; the daemon's drop policies need no such routes.
+        QTRY_VERIFY_WITH_TIMEOUT(!reaches(elsewhere), 10'000);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestOrchestratorLab)

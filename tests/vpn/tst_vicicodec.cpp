@@ -132,38 +132,48 @@ void TestViciCodec::profileMessagesRoundTrip()
     QCOMPARE(secret.list("owners"), QList<QByteArray>({QString(QStringLiteral("user-ä")).toUtf8()}));
 }
 
-// The shield's destinations cover every address but the server's and IPv6's link-local and
-// multicast networks, each address once.
+// The shield's destinations cover every address but the exempt ones (the server's, and the
+// service's while the tunnel is not wanted) and IPv6's link-local and multicast networks, each
+// address once.
 void TestViciCodec::shieldBlocksAllButServerAndLink_data()
 {
-    QTest::addColumn<QString>("server");
+    QTest::addColumn<QStringList>("exempt");
     QTest::addColumn<QString>("destination");
     QTest::addColumn<bool>("blocked");
     const QString v4 = QStringLiteral("198.51.100.7");
     const QString v6 = QStringLiteral("2001:db8::7");
-    QTest::newRow("v4 server") << v4 << v4 << false;
-    QTest::newRow("v4 neighbour above") << v4 << QStringLiteral("198.51.100.8") << true;
-    QTest::newRow("v4 neighbour below") << v4 << QStringLiteral("198.51.100.6") << true;
-    QTest::newRow("v4 lowest") << v4 << QStringLiteral("0.0.0.0") << true;
-    QTest::newRow("v4 highest") << v4 << QStringLiteral("255.255.255.255") << true;
-    QTest::newRow("v4 local resolver") << v4 << QStringLiteral("192.168.1.1") << true;
-    QTest::newRow("v6 global") << v4 << QStringLiteral("2001:db8::1") << true;
-    QTest::newRow("v6 unique local") << v4 << QStringLiteral("fd00::1") << true;
-    QTest::newRow("v6 highest before link-local") << v4 << QStringLiteral("fe7f:ffff::1") << true;
-    QTest::newRow("v6 link-local") << v4 << QStringLiteral("fe80::1") << false;
-    QTest::newRow("v6 multicast") << v4 << QStringLiteral("ff02::1") << false;
-    QTest::newRow("v6 server") << v6 << v6 << false;
-    QTest::newRow("v6 server's neighbour") << v6 << QStringLiteral("2001:db8::6") << true;
-    QTest::newRow("v4 with a v6 server") << v6 << v4 << true;
-    QTest::newRow("server by name") << QStringLiteral("vpn.example.org") << v4 << true;
+    const QString service = QStringLiteral("203.0.113.9");
+    QTest::newRow("v4 server") << QStringList{v4} << v4 << false;
+    QTest::newRow("v4 neighbour above") << QStringList{v4} << QStringLiteral("198.51.100.8") << true;
+    QTest::newRow("v4 neighbour below") << QStringList{v4} << QStringLiteral("198.51.100.6") << true;
+    QTest::newRow("v4 lowest") << QStringList{v4} << QStringLiteral("0.0.0.0") << true;
+    QTest::newRow("v4 highest") << QStringList{v4} << QStringLiteral("255.255.255.255") << true;
+    QTest::newRow("v4 local resolver") << QStringList{v4} << QStringLiteral("192.168.1.1") << true;
+    QTest::newRow("v6 global") << QStringList{v4} << QStringLiteral("2001:db8::1") << true;
+    QTest::newRow("v6 unique local") << QStringList{v4} << QStringLiteral("fd00::1") << true;
+    QTest::newRow("v6 highest before link-local")
+        << QStringList{v4} << QStringLiteral("fe7f:ffff::1") << true;
+    QTest::newRow("v6 link-local") << QStringList{v4} << QStringLiteral("fe80::1") << false;
+    QTest::newRow("v6 multicast") << QStringList{v4} << QStringLiteral("ff02::1") << false;
+    QTest::newRow("v6 server") << QStringList{v6} << v6 << false;
+    QTest::newRow("v6 server's neighbour") << QStringList{v6} << QStringLiteral("2001:db8::6") << true;
+    QTest::newRow("v4 with a v6 server") << QStringList{v6} << v4 << true;
+    QTest::newRow("server by name") << QStringList{QStringLiteral("vpn.example.org")} << v4 << true;
+    QTest::newRow("no profile") << QStringList{} << v4 << true;
+    QTest::newRow("service beside the server") << QStringList{v4, service} << service << false;
+    QTest::newRow("server beside the service") << QStringList{v4, service} << v4 << false;
+    QTest::newRow("between server and service")
+        << QStringList{v4, service} << QStringLiteral("200.1.2.3") << true;
+    QTest::newRow("service's neighbour") << QStringList{v4, service} << QStringLiteral("203.0.113.8") << true;
+    QTest::newRow("v6 service, v4 server") << QStringList{v4, v6} << v6 << false;
 }
 
 void TestViciCodec::shieldBlocksAllButServerAndLink()
 {
-    QFETCH(QString, server);
+    QFETCH(QStringList, exempt);
     QFETCH(QString, destination);
     QFETCH(bool, blocked);
-    const ViciMessage message = ViciProfile::shieldMessage(server);
+    const ViciMessage message = ViciProfile::shieldMessage(exempt);
     const ViciMessage *child = message.section("ulvex-shield")->section("children")->section("ulvex-shield");
     QVERIFY(child);
     QCOMPARE(child->value("mode"), QByteArray("drop"));

@@ -106,19 +106,21 @@ QString NetworkManagerTrafficBlock::interfaceName()
     return QStringLiteral("ulvex%1").arg(geteuid());
 }
 
-NetworkManagerBus::Settings NetworkManagerTrafficBlock::settings(const QString &serverAddress,
+NetworkManagerBus::Settings NetworkManagerTrafficBlock::settings(const QStringList &exemptAddresses,
                                                                  const QString &userName)
 {
     QList<QVariantMap> ipv4{dhcp(AF_INET, dhcpServerPort), rootOnLink(AF_INET), block(AF_INET)};
     QList<QVariantMap> ipv6{towards(AF_INET6, serverRulePriority, QStringLiteral("fe80::"), 10),
                             dhcp(AF_INET6, dhcp6ServerPort), rootOnLink(AF_INET6), block(AF_INET6)};
-    // Only an address, never a name: nothing else may widen what passes.
-    const QHostAddress server(serverAddress);
-    if (server.protocol() == QAbstractSocket::IPv4Protocol) {
-        ipv4.prepend(towards(AF_INET, serverRulePriority, server.toString(), 32));
-    } else if (server.protocol() == QAbstractSocket::IPv6Protocol) {
-        // The link-local exemption has the priority already; the server's is a more specific one.
-        ipv6.insert(1, towards(AF_INET6, serverRulePriority - 1, server.toString(), 128));
+    // Only addresses, never names: nothing else may widen what passes.
+    for (const QString &exempt : exemptAddresses) {
+        const QHostAddress address(exempt);
+        if (address.protocol() == QAbstractSocket::IPv4Protocol) {
+            ipv4.insert(ipv4.size() - 3, towards(AF_INET, serverRulePriority, address.toString(), 32));
+        } else if (address.protocol() == QAbstractSocket::IPv6Protocol) {
+            // The link-local exemption has the priority already; these are more specific ones.
+            ipv6.insert(ipv6.size() - 3, towards(AF_INET6, serverRulePriority - 1, address.toString(), 128));
+        }
     }
     const QVariantMap connection{
         {QStringLiteral("id"), interfaceName()},
@@ -158,12 +160,12 @@ void NetworkManagerTrafficBlock::setRunning(bool running)
     }
 }
 
-void NetworkManagerTrafficBlock::hold(const QString &serverAddress, std::function<void()> then)
+void NetworkManagerTrafficBlock::hold(const QStringList &exemptAddresses, std::function<void()> then)
 {
     if (then) {
         m_waiting.push_back(std::move(then));
     }
-    want(serverAddress);
+    want(exemptAddresses);
 }
 
 void NetworkManagerTrafficBlock::lift()
@@ -172,7 +174,7 @@ void NetworkManagerTrafficBlock::lift()
 }
 
 // The same wish again while one is under way waits for it instead of starting another.
-void NetworkManagerTrafficBlock::want(const std::optional<QString> &target)
+void NetworkManagerTrafficBlock::want(const std::optional<QStringList> &target)
 {
     if (m_syncing && target == m_target) {
         return;
@@ -193,7 +195,7 @@ void NetworkManagerTrafficBlock::sync()
         return;
     }
     m_syncing = true;
-    const std::optional<QString> target = m_target;
+    const std::optional<QStringList> target = m_target;
     const Next next = [this, target](bool applied) {
         finished(applied, target);
     };
@@ -231,10 +233,10 @@ void NetworkManagerTrafficBlock::remove(const QString &path, Next next)
         true);
 }
 
-void NetworkManagerTrafficBlock::write(const QString &path, const QString &serverAddress, Next next)
+void NetworkManagerTrafficBlock::write(const QString &path, const QStringList &exemptAddresses, Next next)
 {
     const NetworkManagerBus::Settings wanted =
-        settings(serverAddress, NetworkManagerProfile::currentUserName());
+        settings(exemptAddresses, NetworkManagerProfile::currentUserName());
     if (path.isEmpty()) {
         add(wanted, std::move(next));
         return;
@@ -335,7 +337,7 @@ void NetworkManagerTrafficBlock::activate(const QString &path, Next next)
         true);
 }
 
-bool NetworkManagerTrafficBlock::isApplied(const std::optional<QString> &target) const
+bool NetworkManagerTrafficBlock::isApplied(const std::optional<QStringList> &target) const
 {
     return m_applied.has_value() && *m_applied == target;
 }
@@ -351,7 +353,7 @@ bool NetworkManagerTrafficBlock::failed(const QDBusMessage &reply, Next &next)
     return true;
 }
 
-void NetworkManagerTrafficBlock::finished(bool applied, const std::optional<QString> &target)
+void NetworkManagerTrafficBlock::finished(bool applied, const std::optional<QStringList> &target)
 {
     m_syncing = false;
     // A failed attempt is tried again with the next request, not in a loop.

@@ -15,7 +15,8 @@ class QObject;
 // routing rules. Its rules come after charon-nm's own table (rule 220), which holds the tunnel's
 // routes while a tunnel is up, and before the main table: traffic the tunnel carries goes through
 // it; everything else, IPv4 and IPv6, finds "unreachable" at once instead of going out in clear.
-// Exempt are the VPN server (the tunnel's own IKE and ESP, also while it is being re-established),
+// Exempt are the given addresses: the VPN server's (the tunnel's own IKE and ESP, also while it is
+// being re-established) and, with the kill switch, the Ulvex service's; also exempt are
 // DHCP (the network's lease must not run out under the block), IPv6 link-local addresses
 // (neighbour discovery) and root's traffic within the local networks (the kernel checks gateways
 // as root: NetworkManager must be able to restore the default route).
@@ -34,30 +35,30 @@ public:
     // Whether NetworkManager runs; a new one is brought to the wanted state afresh.
     void setRunning(bool running);
 
-    // Blocks all traffic outside the tunnel but that to the server; then runs once NetworkManager
-    // has applied it or refused (the reason is logged).
-    void hold(const QString &serverAddress, std::function<void()> then = {});
+    // Blocks all traffic outside the tunnel but that to the exempt addresses (names are ignored);
+    // then runs once NetworkManager has applied it or refused (the reason is logged).
+    void hold(const QStringList &exemptAddresses, std::function<void()> then = {});
     // Lets all traffic through again.
     void lift();
 
     static QString connectionUuid();
     // The bridge's name, unique for each user of the machine (at most 15 characters).
     static QString interfaceName();
-    static NetworkManagerBus::Settings settings(const QString &serverAddress, const QString &userName);
+    static NetworkManagerBus::Settings settings(const QStringList &exemptAddresses, const QString &userName);
 
 private:
     using Next = std::function<void(bool applied)>;
 
-    void want(const std::optional<QString> &target);
+    void want(const std::optional<QStringList> &target);
     void sync();
     void remove(const QString &path, Next next);
-    void write(const QString &path, const QString &serverAddress, Next next);
+    void write(const QString &path, const QStringList &exemptAddresses, Next next);
     void add(const NetworkManagerBus::Settings &settings, Next next);
     void makeActive(const QString &path, bool changed, Next next);
     void activate(const QString &path, Next next);
-    void finished(bool applied, const std::optional<QString> &target);
+    void finished(bool applied, const std::optional<QStringList> &target);
     void runWaiting();
-    bool isApplied(const std::optional<QString> &target) const;
+    bool isApplied(const std::optional<QStringList> &target) const;
     bool failed(const QDBusMessage &reply, Next &next);
 
     QObject *m_context;
@@ -65,9 +66,9 @@ private:
     // The block's settings connection, once found or made.
     QString m_path;
     // The server the block is wanted for; nothing when it is not wanted.
-    std::optional<QString> m_target;
+    std::optional<QStringList> m_target;
     // What NetworkManager was last brought to; nothing while unknown.
-    std::optional<std::optional<QString>> m_applied;
+    std::optional<std::optional<QStringList>> m_applied;
     bool m_syncing = false;
     bool m_again = false;
     std::vector<std::function<void()>> m_waiting;

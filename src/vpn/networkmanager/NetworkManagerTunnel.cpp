@@ -1,5 +1,6 @@
 #include "vpn/networkmanager/NetworkManagerTunnel.h"
 
+#include "api/ServiceAddresses.h"
 #include "diagnostics/LogService.h"
 #include "resources/Localization.h"
 #include "vpn/TunnelFailure.h"
@@ -68,6 +69,8 @@ NetworkManagerTunnel::NetworkManagerTunnel()
     m_wantUp = m_profile && m_profile->onDemandEnabled;
     m_block = std::make_unique<NetworkManagerTrafficBlock>(m_context.get());
     updateBlock();
+    QObject::connect(&ServiceAddresses::shared(), &ServiceAddresses::changed, m_context.get(),
+                     [this] { updateBlock(); });
 
     m_retry = new QTimer(m_context.get());
     m_retry->setSingleShot(true);
@@ -635,7 +638,7 @@ void NetworkManagerTunnel::startVPNTunnel()
     // The tunnel's attempt waits for the block, which lets the (perhaps new) server through.
     m_activating = true;
     updateStatus();
-    m_block->hold(m_profile->serverAddress, [this] {
+    m_block->hold(exemptAddresses(), [this] {
         if (!m_wantUp) {
             m_activating = false;
             m_stopWhenActive = false;
@@ -813,7 +816,21 @@ void NetworkManagerTunnel::setWanted(bool wanted)
 void NetworkManagerTunnel::setBlockTrafficWhenOff(bool block)
 {
     m_blockWhenOff = block;
+    if (block)
+        ServiceAddresses::shared().refresh();
     updateBlock();
+}
+
+// A kill switch still lets the user sign in and fetch what a connect needs: the Ulvex service
+// passes too. It passes also while the tunnel is wanted, so the shield never changes between a
+// disconnect and the next connect (a change takes it down for a moment); while the tunnel is up,
+// its own policies carry that traffic anyway.
+QStringList NetworkManagerTunnel::exemptAddresses() const
+{
+    QStringList addresses{m_profile->serverAddress};
+    if (m_blockWhenOff)
+        addresses += ServiceAddresses::shared().addresses();
+    return addresses;
 }
 
 // Without a profile there is no server to let through: a block then would only cut the machine off.
@@ -824,7 +841,7 @@ void NetworkManagerTunnel::updateBlock()
 {
     const bool network = m_owner.isEmpty() || m_networkState >= NetworkManagerNames::stateConnectedSite;
     if (m_profile && network && (m_wantUp || m_blockWhenOff)) {
-        m_block->hold(m_profile->serverAddress);
+        m_block->hold(exemptAddresses());
     } else {
         m_block->lift();
     }

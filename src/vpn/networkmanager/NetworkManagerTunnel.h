@@ -96,6 +96,7 @@ private:
     void failCall(const QDBusMessage &error, const QString &what);
     void setWanted(bool wanted);
     void updateBlock();
+    QStringList exemptAddresses() const;
     void armKeepUp();
     void saveKeepUp(bool armed);
     VPNConnectionStatus comingUp() const;

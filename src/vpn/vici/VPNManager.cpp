@@ -1,5 +1,6 @@
 #include "vpn/vici/VPNManager.h"
 
+#include "api/ServiceAddresses.h"
 #include "diagnostics/LogService.h"
 #include "resources/Localization.h"
 #include "vpn/VPNManagerDelegate.h"
@@ -100,6 +101,8 @@ VPNManager::VPNManager(const QString &socketPath)
     QObject::connect(
         m_client, &ViciClient::eventReceived, m_context.get(),
         [this](const QByteArray &name, const ViciMessage &message) { onDaemonEvent(name, message); });
+    QObject::connect(&ServiceAddresses::shared(), &ServiceAddresses::changed, m_context.get(),
+                     [this] { applyShield(); });
     m_profile = [] {
         QSettings settings;
         return VPNProfile::load(settings);
@@ -145,6 +148,8 @@ void VPNManager::didReceiveNewVPNStatus()
 void VPNManager::setBlockTrafficWhenOff(bool block)
 {
     m_blockWhenOff = block;
+    if (block)
+        ServiceAddresses::shared().refresh();
     applyShield();
 }
 
@@ -442,7 +447,7 @@ void VPNManager::terminate()
 void VPNManager::onDaemonAvailability(bool available)
 {
     m_loadedConnection.reset();
-    m_shieldServer.reset();
+    m_shieldExempt.reset();
     m_shieldInstalled.reset();
     if (!available) {
         const bool firstLoad = !m_loaded;
@@ -732,24 +737,38 @@ void VPNManager::applyShield()
         }
         return;
     }
-    const QString server = m_profile ? m_profile->serverAddress : QString();
-    if (m_shieldServer == server && m_shieldInstalled == true) {
+    const QStringList exempt = exemptAddresses();
+    if (m_shieldExempt == exempt && m_shieldInstalled == true) {
         return;
     }
-    if (m_shieldServer != server) {
+    if (m_shieldExempt != exempt) {
         // The daemon keeps an installed shunt as it was: out with the old shield before the new.
         if (m_shieldInstalled != false) {
             setShieldInstalled(false);
         }
-        m_shieldServer = server;
-        m_client->call("load-conn", ViciProfile::shieldMessage(server), [this](const ViciReply &reply) {
+        m_shieldExempt = exempt;
+        m_client->call("load-conn", ViciProfile::shieldMessage(exempt), [this](const ViciReply &reply) {
             if (const auto error = commandError(reply)) {
                 log(QStringLiteral("error blocking traffic outside the VPN tunnel - ") + *error);
-                m_shieldServer.reset();
+                m_shieldExempt.reset();
             }
         });
     }
     setShieldInstalled(true);
+}
+
+// A kill switch still lets the user sign in and fetch what a connect needs: the Ulvex service
+// passes too. It passes also while the tunnel is wanted, so the shield never changes between a
+// disconnect and the next connect (a change takes it down for a moment); while the tunnel is up,
+// its own policies carry that traffic anyway.
+QStringList VPNManager::exemptAddresses() const
+{
+    QStringList addresses;
+    if (m_profile)
+        addresses.append(m_profile->serverAddress);
+    if (m_blockWhenOff)
+        addresses += ServiceAddresses::shared().addresses();
+    return addresses;
 }
 
 void VPNManager::setShieldInstalled(bool installed)

@@ -111,6 +111,7 @@ private:
     // from a connect until the user's disconnect (or always, with the kill switch).
     void applyShield();
     void setShieldInstalled(bool installed);
+    QStringList exemptAddresses() const;
     void readDaemonPlugins();
 
     std::unique_ptr<QObject> m_context;
@@ -136,7 +137,7 @@ private:
     bool m_blockWhenOff = false;
     // The server the daemon's shield exempts, and whether the shield is installed, as far as this
     // client knows while the daemon stays up: a daemon found anew may hold one from an earlier run.
-    std::optional<QString> m_shieldServer;
+    std::optional<QStringList> m_shieldExempt;
     std::optional<bool> m_shieldInstalled;
     // The daemon runs ESP in user space (its kernel-libipsec plugin): its shunts are routes to its
     // TUN device, which the kernel drops together with the tunnel's virtual address.

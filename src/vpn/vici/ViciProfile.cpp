@@ -100,15 +100,17 @@ QByteArray cidrOf(const Network &network)
     return address.toString().toLatin1() + '/' + QByteArray::number(network.length);
 }
 
-// Every destination but the server's address, and IPv6's link-local and multicast networks.
-QList<QByteArray> shieldedDestinations(const QString &serverAddress)
+// Every destination but the exempt addresses, and IPv6's link-local and multicast networks.
+QList<QByteArray> shieldedDestinations(const QStringList &exemptAddresses)
 {
     QList<Network> excluded = {networkOf(QStringLiteral("fe80::/10")), networkOf(QStringLiteral("ff00::/8"))};
-    const QHostAddress server(serverAddress);
-    if (server.protocol() == QAbstractSocket::IPv4Protocol) {
-        excluded.append(networkOf(server.toString() + QStringLiteral("/32")));
-    } else if (server.protocol() == QAbstractSocket::IPv6Protocol) {
-        excluded.append(networkOf(server.toString() + QStringLiteral("/128")));
+    for (const QString &exempt : exemptAddresses) {
+        const QHostAddress address(exempt);
+        if (address.protocol() == QAbstractSocket::IPv4Protocol) {
+            excluded.append(networkOf(address.toString() + QStringLiteral("/32")));
+        } else if (address.protocol() == QAbstractSocket::IPv6Protocol) {
+            excluded.append(networkOf(address.toString() + QStringLiteral("/128")));
+        }
     }
     QList<Network> networks;
     appendComplement(networkOf(QStringLiteral("0.0.0.0/0")), excluded, networks);
@@ -176,7 +178,7 @@ ViciMessage ViciProfile::connectionMessage(const VPNProfile &profile, const QLis
     return message;
 }
 
-ViciMessage ViciProfile::shieldMessage(const QString &serverAddress)
+ViciMessage ViciProfile::shieldMessage(const QStringList &exemptAddresses)
 {
     const QByteArray name = QByteArray(shieldName.data(), shieldName.size());
 
@@ -184,7 +186,7 @@ ViciMessage ViciProfile::shieldMessage(const QString &serverAddress)
     child.setValue("mode", "drop")
         .setValue("start_action", "none")
         .setList("local_ts", {QByteArrayLiteral("0.0.0.0/0"), QByteArrayLiteral("::/0")})
-        .setList("remote_ts", shieldedDestinations(serverAddress));
+        .setList("remote_ts", shieldedDestinations(exemptAddresses));
 
     ViciMessage children;
     children.setSection(name, child);

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // The client's IKEv2 profile as the IKE daemon takes it: one connection named connectionName and
 // the EAP password as a shared secret.
@@ -25,10 +26,11 @@ public:
     static ViciMessage connectionMessage(const VPNProfile &profile, const QList<QByteArray> &caCertificates);
 
     // The load-conn arguments of the shield: a drop shunt for every destination, IPv4 and IPv6, but
-    // the server (the IKE daemon must still reach it) and IPv6's link-local and multicast networks
-    // (the link itself needs them). The daemon's tunnel policies take precedence over the shunt, so
-    // installed it lets nothing out but the tunnel. A server given by name exempts nothing.
-    static ViciMessage shieldMessage(const QString &serverAddress);
+    // the exempt addresses (the server, which the IKE daemon must still reach, and the service with
+    // the kill switch) and IPv6's link-local and multicast networks (the link itself needs them). The
+    // daemon's tunnel policies take precedence over the shunt, so installed it lets nothing out but the
+    // tunnel. A name given as an address exempts nothing.
+    static ViciMessage shieldMessage(const QStringList &exemptAddresses);
 
     // The load-shared arguments for the EAP password.
     static ViciMessage sharedSecretMessage(const VPNProfile &profile, const QString &password);
