@@ -133,6 +133,7 @@ void HttpSession::finished(const std::shared_ptr<Pending> &pending, QNetworkRepl
         return;
     }
     const int status = statusAttribute.toInt();
+    rememberServiceAddress(*pending);
     pending->lastBody = reply->isReadable() ? reply->readAll() : QByteArray();
     const auto &range = pending->request.acceptableStatus;
     if (range && (status < range->first || status > range->second)) {
@@ -164,6 +165,15 @@ bool HttpSession::pinToKnownAddress(Pending &pending)
     url.setHost(service.addresses().constFirst());
     pending.networkRequest.setUrl(url);
     return true;
+}
+
+// Whenever the service answers by its name, the addresses behind the name are fresh, and worth
+// keeping for a time when the name will not resolve.
+void HttpSession::rememberServiceAddress(const Pending &pending)
+{
+    ServiceAddresses &service = ServiceAddresses::shared();
+    if (!pending.pinned && pending.networkRequest.url().host() == service.host())
+        service.refresh();
 }
 
 void HttpSession::consultRetrier(const std::shared_ptr<Pending> &pending, std::optional<int> status,

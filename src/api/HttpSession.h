@@ -74,6 +74,7 @@ private:
     void start(const std::shared_ptr<Pending> &pending);
     void finished(const std::shared_ptr<Pending> &pending, QNetworkReply *reply);
     static bool pinToKnownAddress(Pending &pending);
+    static void rememberServiceAddress(const Pending &pending);
     void consultRetrier(const std::shared_ptr<Pending> &pending, std::optional<int> status,
                         HttpClientError error);
     void apply(const std::shared_ptr<Pending> &pending, std::optional<int> status,
