@@ -32,13 +32,21 @@ QString LabEnvironment::eapPassword() const
         TestSupport::readFile(value(QStringLiteral("ULVEX_LAB_EAP_PASSWORD_FILE"))).trimmed());
 }
 
-bool LabEnvironment::run(const QString &command) const
+bool LabEnvironment::run(const QString &command, QByteArray *output) const
 {
     if (geteuid() == 0) {
-        return execute(qEnvironmentVariable("ULVEX_LAB_SCRIPT"), {command}) == 0;
+        QString printed;
+        const bool succeeded = execute(qEnvironmentVariable("ULVEX_LAB_SCRIPT"), {command}, &printed) == 0;
+        if (output) {
+            *output = printed.toUtf8();
+        }
+        return succeeded;
     }
     const std::optional<LabControlChannel::Answer> answer =
         LabControlChannel::run(value(QStringLiteral("ULVEX_LAB_DIR")), {command});
+    if (output) {
+        *output = answer ? answer->output : QByteArray();
+    }
     return answer && answer->status == 0;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -15,8 +16,9 @@ public:
     QString eapPassword() const;
 
     // Runs "lab <command>" (stop-server, start-server, stop-client, start-client, ...); true on
-    // success. A lab user's program (not root) asks through the lab's control FIFO instead.
-    bool run(const QString &command) const;
+    // success, with what it printed in output when given. A lab user's program (not root) asks
+    // through the lab's control FIFO instead.
+    bool run(const QString &command, QByteArray *output = nullptr) const;
 
     // Runs a program to its end (bounded); its exit code, or -1.
     static int execute(const QString &program, const QStringList &arguments, QString *output = nullptr,

@@ -1,6 +1,8 @@
+#include "DnsProbe.h"
 #include "LabControlChannel.h"
 #include "LabEnvironment.h"
 #include "StatusRecorder.h"
+#include "TestSupport.h"
 #include "diagnostics/LogService.h"
 #include "vpn/ChosenTunnelManager.h"
 #include "vpn/TunnelBackendChoice.h"
@@ -157,6 +159,7 @@ private Q_SLOTS:
     void droppedTunnelComesBack();
     void nothingLeavesInClearWhileTunnelIsWanted();
     void deadServerIsNoticedByTheClient();
+    void dnsGoesToTheTunnelsServer();
     void blockFollowsTheServer();
     void networkManagerRestartIsSurvived();
     void networkManagerNotRunningIsReported();
@@ -644,6 +647,40 @@ void TestNetworkManagerLab::deadServerIsNoticedByTheClient()
     QVERIFY(m_recorder->failures.isEmpty());
     const QByteArray clear = clearCount();
     QVERIFY2(clear.startsWith("0\n"), clear.constData());
+}
+
+// While connected, NetworkManager's resolver configuration names the server's DNS server first, and
+// a query to it reaches it from the tunnel's own address; after the disconnect the local network's
+// resolver is first again. /etc/resolv.conf is never NetworkManager's to write in the lab.
+void TestNetworkManagerLab::dnsGoesToTheTunnelsServer()
+{
+    if (isGuest()) {
+        QSKIP("the lab user's case");
+    }
+    const QString resolvConf = QStringLiteral("/run/NetworkManager/resolv.conf");
+    const QString tunnelDns = m_lab.value(QStringLiteral("ULVEX_LAB_TUNNEL_DNS_IP"));
+    m_tunnel = makeTunnel();
+    QVERIFY(connectAndWait(labSettings(m_lab.eapPassword())));
+    QTRY_COMPARE(DnsProbe::nameservers(TestSupport::readFile(resolvConf)).value(0), tunnelDns);
+    QVERIFY(!TestSupport::readFile(QStringLiteral("/etc/resolv.conf")).contains(tunnelDns.toUtf8()));
+
+    const QString name = DnsProbe::uniqueName(m_lab.value(QStringLiteral("ULVEX_LAB_DOMAIN")));
+    const std::optional<QHostAddress> answer = DnsProbe::resolve(QHostAddress(tunnelDns), name);
+    QVERIFY(answer);
+    QCOMPARE(answer->toString(), m_lab.value(QStringLiteral("ULVEX_LAB_INTERNET_IP")));
+    QByteArray queries;
+    QVERIFY(m_lab.run(QStringLiteral("dns-queries"), &queries));
+    const QString tunnelAddress = sourceAddress();
+    QVERIFY2(QHostAddress(tunnelAddress)
+                 .isInSubnet(QHostAddress::parseSubnet(m_lab.value(QStringLiteral("ULVEX_LAB_POOL")))),
+             qPrintable(tunnelAddress));
+    QVERIFY2(QString::fromUtf8(queries)
+                 .split(QLatin1Char('\n'))
+                 .contains(tunnelAddress + QLatin1Char(' ') + name + QStringLiteral(" A")),
+             queries.constData());
+
+    QVERIFY(disconnectAndWait());
+    QTRY_COMPARE(DnsProbe::nameservers(TestSupport::readFile(resolvConf)), QStringList{desktopGateway});
 }
 
 // Another server while the block is up: its rules change in place, letting the new server through

@@ -1,4 +1,5 @@
 #include "ClearTrafficCapture.h"
+#include "DnsProbe.h"
 #include "LabEnvironment.h"
 #include "StatusRecorder.h"
 #include "TestSupport.h"
@@ -50,6 +51,7 @@ private Q_SLOTS:
     void ipv6FollowsTheServer_data();
     void ipv6FollowsTheServer();
     void blockingWhenOffHoldsTrafficAfterDisconnect();
+    void dnsGoesToTheTunnelsServer();
 
 private:
     std::unique_ptr<VPNManager> makeManager();
@@ -687,6 +689,38 @@ void TestVPNManagerLab::blockingWhenOffHoldsTrafficAfterDisconnect()
 
     m_manager->setBlockTrafficWhenOff(false);
     QVERIFY(waitForLeakTo(*capture, m_lab.value(QStringLiteral("ULVEX_LAB_INTERNET_IP"))));
+}
+
+// While connected, the daemon's resolver file names the server's DNS server first, and a query to
+// it reaches it from the tunnel's own address; after the disconnect the file no longer names it.
+void TestVPNManagerLab::dnsGoesToTheTunnelsServer()
+{
+    const QString tunnelDns = m_lab.value(QStringLiteral("ULVEX_LAB_TUNNEL_DNS_IP"));
+    const QString resolvConf =
+        m_lab.value(QStringLiteral("ULVEX_LAB_DIR")) + QStringLiteral("/client/resolv.conf");
+    m_manager = makeManager();
+    QVERIFY(connectAndWait(m_lab.eapPassword()));
+    const QStringList servers = DnsProbe::nameservers(TestSupport::readFile(resolvConf));
+    QVERIFY2(servers.size() == 2 && servers.constFirst() == tunnelDns,
+             qPrintable(servers.join(QLatin1Char(' '))));
+
+    const QString name = DnsProbe::uniqueName(m_lab.value(QStringLiteral("ULVEX_LAB_DOMAIN")));
+    const std::optional<QHostAddress> answer = DnsProbe::resolve(QHostAddress(tunnelDns), name);
+    QVERIFY(answer);
+    QCOMPARE(answer->toString(), m_lab.value(QStringLiteral("ULVEX_LAB_INTERNET_IP")));
+    QByteArray queries;
+    QVERIFY(m_lab.run(QStringLiteral("dns-queries"), &queries));
+    const QString tunnelAddress = virtualAddress();
+    QVERIFY2(tunnelAddress.startsWith(QStringLiteral("10.99.0.")), qPrintable(tunnelAddress));
+    QVERIFY2(QString::fromUtf8(queries)
+                 .split(QLatin1Char('\n'))
+                 .contains(tunnelAddress + QLatin1Char(' ') + name + QStringLiteral(" A")),
+             queries.constData());
+
+    // The local network's resolver, which the file named before, is all that remains.
+    QVERIFY(disconnectAndWait());
+    QTRY_COMPARE(DnsProbe::nameservers(TestSupport::readFile(resolvConf)),
+                 QStringList{m_lab.value(QStringLiteral("ULVEX_LAB_RESOLVER_IP"))});
 }
 
 QTEST_GUILESS_MAIN(TestVPNManagerLab)
