@@ -623,9 +623,15 @@ void TestVPNManagerLab::serverRestartReconnects()
     // The tunnel is gone and the daemon tries the server again: only its attempts leave in clear.
     QVERIFY(probeRounds(20));
     QVERIFY2(noLeaks(*capture), "traffic left in clear");
-    QVERIFY(m_lab.run(QStringLiteral("start-server")));
+    // Back, but without its configuration for a moment, the server turns the tunnel down: that
+    // passes, and keep-up goes on.
+    QVERIFY(m_lab.run(QStringLiteral("start-server-unloaded")));
+    const auto loaded = qScopeGuard([this] { m_lab.run(QStringLiteral("load-server")); });
+    QTRY_VERIFY_WITH_TIMEOUT(logContains(QStringLiteral("NO_PROPOSAL_CHOSEN")), 30000);
+    QVERIFY(m_lab.run(QStringLiteral("load-server")));
     QVERIFY(waitForStatus(VPNManagerStatus::connected, 60000));
     QVERIFY2(noLeaks(*capture), "traffic left in clear");
+    QVERIFY(m_recorder->failures.isEmpty());
 
     // The user no longer wants the tunnel: traffic flows in clear again (which the capture sees).
     QVERIFY(disconnectAndWait());

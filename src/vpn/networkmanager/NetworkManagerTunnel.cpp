@@ -816,8 +816,6 @@ void NetworkManagerTunnel::setWanted(bool wanted)
 void NetworkManagerTunnel::setBlockTrafficWhenOff(bool block)
 {
     m_blockWhenOff = block;
-    if (block)
-        ServiceAddresses::shared().refresh();
     updateBlock();
 }
 

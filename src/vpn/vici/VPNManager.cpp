@@ -148,8 +148,6 @@ void VPNManager::didReceiveNewVPNStatus()
 void VPNManager::setBlockTrafficWhenOff(bool block)
 {
     m_blockWhenOff = block;
-    if (block)
-        ServiceAddresses::shared().refresh();
     applyShield();
 }
 
@@ -562,8 +560,13 @@ void VPNManager::attemptFailed(const ViciMessage &ike)
     }
     const bool atAuthentication = failedAtAuthentication(ike) || logged.has_value();
     const QString reason = logged ? logged->detail : describeFailedAttempt(ike);
-    if (m_connectedSinceStart && !atAuthentication) {
-        // On-demand keeps trying; the daemon retries by itself.
+    // Only refused credentials or a refused certificate stay refused: a server that has just
+    // restarted turns tunnels down until its configuration is loaded.
+    const bool retryCanFix = logged ? logged->kind != TunnelFailure::Kind::authenticationFailed &&
+                                          logged->kind != TunnelFailure::Kind::certificateRejected
+                                    : !atAuthentication;
+    if (m_connectedSinceStart && retryCanFix) {
+        // On-demand keeps trying; the daemon retries by itself, or this client after a pause.
         log(QStringLiteral("error re-establishing VPN tunnel - ") + reason);
         return;
     }
