@@ -24,11 +24,11 @@ protected:
     Q_DISABLE_COPY_MOVE(BackendScreenFixture)
 
     // From initTestCase.
-    void startBackendWithFakeTunnels()
+    void startBackendWithFakeTunnels(SandboxBackend::Trust trust = SandboxBackend::Trust::testCa)
     {
         QStandardPaths::setTestModeEnabled(true);
         QVERIFY(m_backend.start());
-        m_backend.exportClientEnvironment();
+        m_backend.exportClientEnvironment(trust);
         QVERIFY(UserDataManager::shared().isPersistent());
         GlobalVPNService::shared().setTunnelManagerFactory(
             [tunnel = m_tunnel] { return std::make_unique<FakeTunnelManager>(tunnel); });

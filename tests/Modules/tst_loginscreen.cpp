@@ -93,6 +93,12 @@ QString hudMessage()
                                                                                           : QString();
 }
 
+// Set by the test's own registration, whose process does not trust the sandbox's test CA.
+bool serviceUntrusted()
+{
+    return qEnvironmentVariableIsSet("ULVEX_TEST_UNTRUSTED_SERVICE");
+}
+
 qsizetype logCount(const QString &message)
 {
     qsizetype count = 0;
@@ -118,6 +124,7 @@ private Q_SLOTS:
     void failureShowsItsOutcome();
     void networkFailureShowsTheConnectionAlert_data();
     void networkFailureShowsTheConnectionAlert();
+    void refusedServiceCertificateIsToldAndNothingIsSent();
     void connectionsLimitShowsTheServersMessage_data();
     void connectionsLimitShowsTheServersMessage();
     void successStoresTheSessionAndShowsTheMainScreen_data();
@@ -137,7 +144,8 @@ private:
 
 void TestLoginScreen::initTestCase()
 {
-    startBackendWithFakeTunnels();
+    startBackendWithFakeTunnels(serviceUntrusted() ? SandboxBackend::Trust::systemOnly
+                                                   : SandboxBackend::Trust::testCa);
 }
 
 void TestLoginScreen::init()
@@ -304,6 +312,40 @@ void TestLoginScreen::networkFailureShowsTheConnectionAlert()
     alert->buttons().constFirst()->click();
     QTRY_VERIFY(!VelProgressHUD::shared().isShowing());
     QVERIFY(!UserDataManager::shared().hasTokens());
+}
+
+// The trusted CAs are read once per process: this runs in a process of its own, which does not
+// trust the sandbox's test CA, as a client would see an intercepting proxy.
+void TestLoginScreen::refusedServiceCertificateIsToldAndNothingIsSent()
+{
+    if (!serviceUntrusted())
+        QSKIP("runs in its own process, without the sandbox's CA (ULVEX_TEST_UNTRUSTED_SERVICE)");
+    const qsizetype linesBefore = LogService::instance().logs().size();
+    QVERIFY(open());
+
+    typeAndLogIn(demoCode);
+
+    QTRY_VERIFY(visibleAlert(m_window->window));
+    QMessageBox *alert = visibleAlert(m_window->window);
+    QCOMPARE(alert->text(), localized(u"alert_service_certificate_refused"_s));
+    // Not mistaken for a missing network or a refused code.
+    QCOMPARE(hudMessage(), QString());
+    const QStringList lines = LogService::instance().logs().mid(linesBefore);
+    const auto certificateLines = std::count_if(lines.cbegin(), lines.cend(), [](const QString &line) {
+        return line.contains(u" => code check failed - the service's certificate was refused - "_s);
+    });
+    QVERIFY2(certificateLines == 1, qPrintable(lines.join(u'\n')));
+    QVERIFY2(lines.join(u'\n').contains(u"SslHandshakeFailedError"_s), qPrintable(lines.join(u'\n')));
+    // The handshake failed before any request: the code never reached the service.
+    QCOMPARE(m_backend.requests(), QJsonArray());
+
+    alert->buttons().constFirst()->click();
+    QTRY_VERIFY(!VelProgressHUD::shared().isShowing());
+    QVERIFY(view()->loginButton()->isEnabled());
+    QVERIFY(!view()->codeTextField()->isReadOnly());
+    QCOMPARE(m_window->navigation->stackViewControllers().size(), 1U);
+    QVERIFY(!UserDataManager::shared().hasTokens());
+    QCOMPARE(UserDataManager::shared().storedCode(), std::nullopt);
 }
 
 void TestLoginScreen::connectionsLimitShowsTheServersMessage_data()

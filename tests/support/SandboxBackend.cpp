@@ -59,10 +59,13 @@ void SandboxBackend::stop()
     }
 }
 
-void SandboxBackend::exportClientEnvironment() const
+void SandboxBackend::exportClientEnvironment(Trust trust) const
 {
     qputenv("ULVEX_API_BASE_URL", baseUrl().toUtf8());
-    qputenv("ULVEX_EXTRA_CA", caFile().toUtf8());
+    if (trust == Trust::testCa)
+        qputenv("ULVEX_EXTRA_CA", caFile().toUtf8());
+    else
+        qunsetenv("ULVEX_EXTRA_CA");
 }
 
 QString SandboxBackend::baseUrl() const

@@ -23,9 +23,13 @@ public:
     bool start(const QString &dataFile = QString());
     void stop();
 
-    // Points the client at this backend: ULVEX_API_BASE_URL and ULVEX_EXTRA_CA. Must run before the
-    // first request of the process.
-    void exportClientEnvironment() const;
+    // Whether the client trusts the backend's test CA.
+    enum class Trust { testCa, systemOnly };
+
+    // Points the client at this backend: ULVEX_API_BASE_URL, and ULVEX_EXTRA_CA unless the client
+    // is to trust only the system's CAs, which never include the test CA. Must run before the first
+    // request of the process.
+    void exportClientEnvironment(Trust trust = Trust::testCa) const;
 
     QString baseUrl() const;
     static QString caFile();

@@ -6,6 +6,8 @@
 #include "diagnostics/LogService.h"
 #include "vpn/ChosenTunnelManager.h"
 #include "vpn/TunnelBackendChoice.h"
+#include "vpn/VPNPasswordStore.h"
+#include "vpn/VPNProfile.h"
 #include "vpn/VPNSettings.h"
 #include "vpn/networkmanager/NetworkManagerBus.h"
 #include "vpn/networkmanager/NetworkManagerNames.h"
@@ -22,6 +24,7 @@
 #include <QHostAddress>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -152,6 +155,8 @@ private Q_SLOTS:
     void disconnectTakesTunnelDown();
     void failuresReachTheDelegate_data();
     void failuresReachTheDelegate();
+    void lockedKeyringEndsTheTunnelAndSaysSo();
+    void missingKeyringEndsTheTunnelAndSaysSo();
     void agentAnswersForItsOwnConnectionOnly();
     void tunnelStoppedOutsideStaysDown();
     void tunnelStartedOutsideIsFollowed();
@@ -177,6 +182,8 @@ private:
     bool probeInternet() const;
     QByteArray clearCount() const;
     bool logContains(const QString &text) const;
+    void startWithTunnelWantedFromEarlierRun(const QByteArray &passwordReference);
+    void expectKeepUpEndedBy(TunnelFailure::Kind kind);
     bool isGuest() const;
 
     LabEnvironment m_lab;
@@ -431,6 +438,98 @@ void TestNetworkManagerLab::failuresReachTheDelegate()
     QVERIFY(!m_tunnel->isOnDemandEnabled());
     QVERIFY(!m_recorder->statuses.contains(VPNManagerStatus::connecting));
     QVERIFY(!logContains(QStringLiteral("bringing the VPN tunnel up again")));
+}
+
+// The keyring is asked when NetworkManager asks the agent, after the connect that stored the
+// password: ULVEX_TEST_KEYRING names the keyring's condition by then, each in a run of its own.
+namespace {
+
+QByteArray keyringCondition()
+{
+    return qgetenv("ULVEX_TEST_KEYRING");
+}
+
+} // namespace
+
+// As a start after a run that left the tunnel wanted, its password in the keyring: keep-up brings
+// the tunnel back at once, and NetworkManager asks the agent for the password.
+void TestNetworkManagerLab::startWithTunnelWantedFromEarlierRun(const QByteArray &passwordReference)
+{
+    const VPNSettings settings = labSettings(m_lab.eapPassword());
+    VPNProfile profile;
+    profile.serverAddress = settings.config.ip;
+    profile.remoteIdentifier = settings.config.domain;
+    profile.localIdentifier = settings.config.domain;
+    profile.username = settings.config.username;
+    profile.localizedDescription = QStringLiteral("Ulvex VPN");
+    profile.passwordReference = passwordReference;
+    profile.onDemandEnabled = true;
+    profile.isEnabled = true;
+    QSettings stored;
+    profile.save(stored);
+    stored.sync();
+    m_tunnel = makeTunnel();
+}
+
+// The user hears which keyring condition stopped the tunnel, once; keep-up gives up instead of
+// asking the keyring again and again, and nothing of the attempt stays active.
+void TestNetworkManagerLab::expectKeepUpEndedBy(TunnelFailure::Kind kind)
+{
+    const int bound =
+        int(std::chrono::milliseconds(NetworkManagerProfile::activationTimeout).count()) + 15000;
+    QTRY_COMPARE_WITH_TIMEOUT(m_recorder->failures.size(), 1, bound);
+    const TunnelFailure failure = m_recorder->failures.constFirst();
+    QCOMPARE(TunnelFailure::kindName(failure.kind), TunnelFailure::kindName(kind));
+    QVERIFY(!failure.refusedByServer);
+    QVERIFY(waitForStatus(VPNManagerStatus::disconnected, 10000));
+    QVERIFY(!m_recorder->statuses.contains(VPNManagerStatus::connected));
+    QVERIFY(!m_tunnel->isOnDemandEnabled());
+    QTRY_VERIFY(clientActiveConnection().isEmpty());
+    const QStringList lines = LogService::instance().logs().mid(m_logMark);
+    QCOMPARE(std::count_if(lines.cbegin(), lines.cend(),
+                           [](const QString &line) {
+                               return line.contains(QLatin1StringView("bringing the VPN tunnel up again"));
+                           }),
+             1);
+    QVERIFY(logContains(QStringLiteral("error re-establishing VPN tunnel - ")));
+    QVERIFY(logContains(QStringLiteral("the agent could not read the VPN password from the keyring")));
+    QVERIFY(!logContains(m_lab.eapPassword()));
+}
+
+// The keyring was locked since the password went into it, and its unlock prompt cannot be shown
+// (or the user dismissed it).
+void TestNetworkManagerLab::lockedKeyringEndsTheTunnelAndSaysSo()
+{
+    if (keyringCondition() != "locked") {
+        QSKIP("runs in its own process, with ULVEX_TEST_KEYRING=locked");
+    }
+    VPNPasswordStore passwords;
+    std::optional<VPNPasswordStore::Stored> stored;
+    passwords.store(m_lab.eapPassword(),
+                    [&stored](const VPNPasswordStore::Stored &answer) { stored = answer; });
+    QTRY_VERIFY(stored.has_value());
+    QCOMPARE(AsyncKeychain::statusName(stored->keyring), QStringLiteral("ok"));
+    QVERIFY(TestSupport::lockDefaultKeyring());
+
+    startWithTunnelWantedFromEarlierRun(stored->reference);
+
+    expectKeepUpEndedBy(TunnelFailure::Kind::keyringLocked);
+    QVERIFY(logContains(QStringLiteral("Secret Service collection stayed locked")));
+}
+
+// No Secret Service on the session bus in this run, though an earlier one kept the password there.
+void TestNetworkManagerLab::missingKeyringEndsTheTunnelAndSaysSo()
+{
+    if (keyringCondition() != "none") {
+        QSKIP("runs in its own process, with ULVEX_TEST_KEYRING=none");
+    }
+    // A bus nobody listens on; nothing in this process has used the session bus yet.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/ulvex-test/bus");
+
+    startWithTunnelWantedFromEarlierRun(QByteArrayLiteral("/org/freedesktop/secrets/collection/login/1"));
+
+    expectKeepUpEndedBy(TunnelFailure::Kind::keyringMissing);
+    QVERIFY(logContains(QStringLiteral("Secret Service unavailable")));
 }
 
 // NetworkManager asks the agent for another connection of the same user, and someone other than

@@ -441,8 +441,10 @@ void NetworkManagerTunnel::onDeactivated(ActiveStateReason reason,
     }
     if (std::optional<TunnelFailure> failure = NetworkManagerFailure::fromDeactivation(
             reason, sinceConnecting, m_agentPasswordFailure.has_value())) {
-        if (failure->kind == TunnelFailure::Kind::secretUnavailable && m_agentPasswordFailure)
+        if (failure->kind == TunnelFailure::Kind::secretUnavailable && m_agentPasswordFailure) {
             failure->kind = *m_agentPasswordFailure;
+            failure->detail += QStringLiteral(": the agent could not read the VPN password from the keyring");
+        }
         attemptFailed(*failure);
     }
 }
@@ -691,11 +693,27 @@ void NetworkManagerTunnel::failCall(const QDBusMessage &error, const QString &wh
 }
 
 // Refused credentials or a refused certificate stay refused: retrying would only knock on the
-// server's door for ever, now and at every later start.
+// server's door for ever, now and at every later start. A password the keyring could not hand
+// over stays out of reach too, and a locked keyring would put its unlock prompt up again at every
+// retry: the user hears which it is instead.
 bool NetworkManagerTunnel::retryCanFix(const TunnelFailure &failure)
 {
-    return failure.kind != TunnelFailure::Kind::authenticationFailed &&
-           failure.kind != TunnelFailure::Kind::certificateRejected;
+    switch (failure.kind) {
+    case TunnelFailure::Kind::authenticationFailed:
+    case TunnelFailure::Kind::certificateRejected:
+    case TunnelFailure::Kind::secretUnavailable:
+    case TunnelFailure::Kind::keyringMissing:
+    case TunnelFailure::Kind::keyringLocked:
+        return false;
+    case TunnelFailure::Kind::serverUnreachable:
+    case TunnelFailure::Kind::tunnelRefused:
+    case TunnelFailure::Kind::serviceUnavailable:
+    case TunnelFailure::Kind::accessDenied:
+    case TunnelFailure::Kind::backendMissing:
+    case TunnelFailure::Kind::unknown:
+        break;
+    }
+    return true;
 }
 
 void NetworkManagerTunnel::attemptFailed(const TunnelFailure &failure)
