@@ -2,12 +2,21 @@
 
 #include "NotificationNames.h"
 
+#include <QCoreApplication>
 #include <QString>
+#include <QThread>
 
 NotificationCenter &NotificationCenter::instance()
 {
     static NotificationCenter center;
     return center;
+}
+
+NotificationCenter::NotificationCenter()
+{
+    // Whichever thread asks first, the observers live on the application's thread.
+    if (const QCoreApplication *application = QCoreApplication::instance())
+        moveToThread(application->thread());
 }
 
 bool NotificationCenter::post(const QString &name)
@@ -23,10 +32,17 @@ bool NotificationCenter::post(const QString &name)
         {NotificationName::blockTrafficWhenOff, &NotificationCenter::blockTrafficWhenOff},
     };
     for (const auto &[routeName, emitter] : routes) {
-        if (name == routeName) {
+        if (name != routeName)
+            continue;
+        if (QThread::currentThread() == thread()) {
             (this->*emitter)();
-            return true;
+        } else {
+            // Observers come and go on the centre's thread: a signal emitted on another thread
+            // could reach one while it is being destroyed.
+            QMetaObject::invokeMethod(
+                this, [this, emitter = emitter] { (this->*emitter)(); }, Qt::QueuedConnection);
         }
+        return true;
     }
     return false;
 }

@@ -5,9 +5,10 @@
 class QString;
 
 // The application's notification centre: one process-wide object with one signal per notification
-// name. Posting emits the signal on the poster's thread and, because observers connect with
-// observe(), every handler runs synchronously before post() returns. An observer that is destroyed is
-// disconnected by Qt and receives nothing further.
+// name. The centre lives on the application's thread, where the observers live. Posted there, the
+// signal is emitted at once and, because observers connect with observe(), every handler runs before
+// post() returns; posted on another thread (a ping run's), it is emitted on the application's thread
+// a moment later. An observer that is destroyed is disconnected by Qt and receives nothing further.
 class NotificationCenter final : public QObject
 {
     Q_OBJECT
@@ -20,7 +21,7 @@ public:
     // ("killLauncherApp" travels on the session bus instead).
     bool post(const QString &name);
 
-    // Connects an observer for synchronous delivery on the posting thread, whichever thread that is.
+    // Connects an observer for synchronous delivery on the centre's thread.
     template <typename Signal, typename Receiver, typename Handler>
     static QMetaObject::Connection observe(Signal signal, const Receiver *receiver, Handler handler)
     {
@@ -37,5 +38,5 @@ Q_SIGNALS:
     void blockTrafficWhenOff();
 
 private:
-    NotificationCenter() = default;
+    NotificationCenter();
 };

@@ -89,7 +89,9 @@ private Q_SLOTS:
         QCOMPARE(*counter, 1);
     }
 
-    void deliveryRunsOnThePostingThread()
+    // Observers live, and die, on the application's thread: a post from a ping run's thread is
+    // delivered there, never on the poster's thread under an observer being destroyed.
+    void postFromAnotherThreadIsDeliveredOnTheCentresThread()
     {
         const Recorder recorder;
         const std::unique_ptr<QThread> poster(
@@ -97,8 +99,8 @@ private Q_SLOTS:
         poster->start();
         QVERIFY(poster->wait(10'000));
 
-        QCOMPARE(recorder.received, QStringList{QString(NotificationName::newPings)});
-        QCOMPARE(recorder.threads.front(), poster.get());
+        QTRY_COMPARE(recorder.received, QStringList{QString(NotificationName::newPings)});
+        QCOMPARE(recorder.threads.front(), QThread::currentThread());
     }
 
     void instanceIsSharedAcrossThreads()

@@ -151,6 +151,7 @@ private Q_SLOTS:
 private:
     // Runs the manager on a pool thread and waits, with a bound, until that run has returned.
     static bool runInBackground(PingManager &manager);
+    static void deliverNotifications();
 
     ArrivalStamps m_arrivalStamps;
 };
@@ -170,7 +171,15 @@ bool TestPingManager::runInBackground(PingManager &manager)
         manager.pingAllServers();
         returned.store(true);
     });
-    return QTest::qWaitFor([&] { return returned.load(); }, runBoundMs);
+    const bool finished = QTest::qWaitFor([&] { return returned.load(); }, runBoundMs);
+    deliverNotifications();
+    return finished;
+}
+
+// A run's notification, posted on its thread, reaches the observers on this one.
+void TestPingManager::deliverNotifications()
+{
+    QCoreApplication::sendPostedEvents(&NotificationCenter::instance(), QEvent::MetaCall);
 }
 
 void TestPingManager::levelTable_data()
@@ -604,6 +613,7 @@ void TestPingManager::runRequestedDuringARunIsQueuedOnce()
     QVERIFY(!firstReturned.load());
 
     QTRY_VERIFY_WITH_TIMEOUT(firstReturned.load(), runBoundMs);
+    deliverNotifications();
     QCOMPARE(listReads.load(), 2);
     QCOMPARE(counter.count(), 2);
     // The queued run used the list of its own time.

@@ -29,7 +29,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMimeData>
-#include <QMutexLocker>
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
@@ -119,7 +118,6 @@ MainViewController::MainViewController()
 MainViewController::MainViewController(UserDataManager &session)
     : m_session(session)
     , m_mainView(new MainView(this))
-    , m_pingGate(std::make_shared<PingGate>(this))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -127,25 +125,13 @@ MainViewController::MainViewController(UserDataManager &session)
     QTimer::singleShot(0, this, &MainViewController::viewDidLoad);
 }
 
-MainViewController::~MainViewController()
-{
-    const QMutexLocker locker(&m_pingGate->mutex);
-    m_pingGate->screen = nullptr;
-}
+MainViewController::~MainViewController() = default;
 
 void MainViewController::viewDidLoad()
 {
     getLocation();
-    // Posted on the probing thread; the views are touched on the main thread only. The gate keeps the
-    // hand-over and this screen's end apart: a run that ends while logout destroys the screen either
-    // posts before the destructor has closed the gate (and Qt drops the posted call with the screen)
-    // or finds the gate closed.
-    NotificationCenter::observe(&NotificationCenter::newPings, this, [gate = m_pingGate] {
-        const QMutexLocker locker(&gate->mutex);
-        if (gate->screen != nullptr)
-            QMetaObject::invokeMethod(gate->screen, &MainViewController::didPingServersComplited,
-                                      Qt::QueuedConnection);
-    });
+    NotificationCenter::observe(&NotificationCenter::newPings, this,
+                                &MainViewController::didPingServersComplited);
     connectActions();
     showCode();
     GlobalVPNService::shared().configure(this);

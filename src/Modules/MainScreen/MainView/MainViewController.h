@@ -4,10 +4,8 @@
 #include "vpn/GlobalVPNServiceDelegate.h"
 
 #include <QDateTime>
-#include <QMutex>
 
 #include <chrono>
-#include <memory>
 #include <optional>
 
 class MainView;
@@ -88,18 +86,7 @@ private:
     QObject *restartStatusSteps();
 
     UserDataManager &m_session;
-    // The screen as the probing thread may reach it: cleared, under the lock, when the screen goes.
-    struct PingGate
-    {
-        explicit PingGate(MainViewController *target)
-            : screen(target)
-        {}
-        QMutex mutex;
-        MainViewController *screen;
-    };
-
     MainView *const m_mainView;
-    const std::shared_ptr<PingGate> m_pingGate;
     QObject *m_statusSteps = nullptr;
     std::optional<VPNManagerStatus> m_status;
     // Bumped whenever the shown address stops being true; older detector answers are dropped.
