@@ -369,12 +369,13 @@ void TestNavigation::unauthorizedEndsTheSessionAndShowsLogin()
     session.storeCode(QStringLiteral("CODE-42"));
     session.setRememberedCode(QStringLiteral("CODE-42"));
 
-    // Posted where the HTTP client finds the session rejected: not on the main thread.
+    // Posted where the HTTP client finds the session rejected: not on the main thread. The session
+    // ends on the main thread, as soon as it runs its events.
     std::unique_ptr<QThread> poster(QThread::create(
         [] { NotificationCenter::instance().post(QString(NotificationName::unauthorized)); }));
     poster->start();
     QVERIFY(poster->wait(10000));
-    QVERIFY(!session.refreshToken());
+    QTRY_VERIFY(!session.refreshToken());
     QVERIFY(!session.accessToken());
     QVERIFY(!session.storedCode());
 

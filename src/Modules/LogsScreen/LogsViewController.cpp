@@ -41,50 +41,37 @@ LogsViewController::LogsViewController(LogService &logService, QWidget *parent)
     connect(m_mainView->shareButton(), &IconButton::triggered, this,
             &LogsViewController::didShareButtonTapped);
 
-    // Subscribed before the text is filled, so no line logged meanwhile is missed; the lines that
-    // the fill already holds are skipped when their announcements arrive.
-    m_newLogObserver =
-        NotificationCenter::observe(&NotificationCenter::newLog, this, &LogsViewController::didNewLogRecived);
+    NotificationCenter::observe(&NotificationCenter::newLog, this, &LogsViewController::didNewLogRecived);
     const QStringList lines = m_logService.logs();
-    m_filledLineCount = lines.size();
+    m_shownLineCount = lines.size();
     m_mainView->scrollableTextView()->setPlainText(lines.join(QString()));
 }
 
-LogsViewController::~LogsViewController()
-{
-    QObject::disconnect(m_newLogObserver);
-    // A line being announced on another thread holds the log's lock while it calls the handler:
-    // reading the log waits for that call to end, so none is left running into a dead screen.
-    static_cast<void>(m_logService.logs());
-}
+LogsViewController::~LogsViewController() = default;
 
 QString LogsViewController::text() const
 {
     return m_mainView->scrollableTextView()->toPlainText();
 }
 
+// Announcements from other threads arrive later, after any number of lines: what is new is
+// everything past the lines shown.
 void LogsViewController::didNewLogRecived()
 {
-    // Inside the append step the last line is exactly the one just logged; handing it over in the
-    // same step keeps the main thread's appends in logging order.
     const QStringList lines = m_logService.logs();
-    if (lines.isEmpty())
+    if (lines.size() <= m_shownLineCount) {
+        if (lines.size() < m_shownLineCount) {
+            // A new day's log.
+            m_shownLineCount = lines.size();
+            m_mainView->scrollableTextView()->setPlainText(lines.join(QString()));
+        }
         return;
-    QMetaObject::invokeMethod(
-        this, [this, line = lines.last(), position = lines.size()] { appendLine(line, position); },
-        Qt::QueuedConnection);
-}
-
-void LogsViewController::appendLine(const QString &line, qsizetype position)
-{
-    // Announcements arrive in logging order: those of lines the fill already showed come first.
-    if (position <= m_filledLineCount)
-        return;
-    m_filledLineCount = 0;
+    }
     QPlainTextEdit *textView = m_mainView->scrollableTextView();
     QTextCursor end(textView->document());
     end.movePosition(QTextCursor::End);
-    end.insertText(line);
+    end.insertText(lines.mid(m_shownLineCount).join(QString()));
+    m_shownLineCount = lines.size();
     scrollToEnd();
 }
 

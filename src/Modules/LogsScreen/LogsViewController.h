@@ -35,15 +35,10 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    // Runs on the logging thread, inside the log's append step.
     void didNewLogRecived();
-    // The line and its position in the log (1 for the first line).
-    void appendLine(const QString &line, qsizetype position);
     void scrollToEnd();
 
     LogsView *const m_mainView;
     LogService &m_logService;
-    QMetaObject::Connection m_newLogObserver;
-    // Lines shown by the fill whose announcements may still be on their way.
-    qsizetype m_filledLineCount = 0;
+    qsizetype m_shownLineCount = 0;
 };
