@@ -1,5 +1,7 @@
 #include "DnsProbe.h"
 
+#include "LabEnvironment.h"
+
 #include <QNetworkDatagram>
 #include <QRandomGenerator>
 #include <QTest>
@@ -119,4 +121,20 @@ QStringList DnsProbe::nameservers(const QByteArray &resolvConf)
         }
     }
     return servers;
+}
+
+std::optional<QString> DnsProbe::failureOfQueryFrom(const LabEnvironment &lab, const QString &source)
+{
+    const QHostAddress server(lab.value(QStringLiteral("ULVEX_LAB_TUNNEL_DNS_IP")));
+    const QString name = uniqueName(lab.value(QStringLiteral("ULVEX_LAB_DOMAIN")));
+    const std::optional<QHostAddress> answer = resolve(server, name);
+    if (!answer || answer->toString() != lab.value(QStringLiteral("ULVEX_LAB_INTERNET_IP")))
+        return QStringLiteral("no answer, or the wrong one, for ") + name;
+    QByteArray queries;
+    if (!lab.run(QStringLiteral("dns-queries"), &queries))
+        return QStringLiteral("the lab did not list the queries");
+    const QString expected = source + QLatin1Char(' ') + name + QStringLiteral(" A");
+    if (!QString::fromUtf8(queries).split(QLatin1Char('\n')).contains(expected))
+        return QStringLiteral("no \"%1\" among the queries: %2").arg(expected, QString::fromUtf8(queries));
+    return std::nullopt;
 }

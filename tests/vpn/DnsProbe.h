@@ -7,6 +7,8 @@
 
 #include <optional>
 
+class LabEnvironment;
+
 // DNS as the lab's tests see it: one A query over UDP, answered or not, and the name servers a
 // resolv.conf names.
 class DnsProbe final
@@ -25,4 +27,9 @@ public:
 
     // The addresses of the "nameserver" lines, in their order.
     static QStringList nameservers(const QByteArray &resolvConf);
+
+    // Asks the lab's tunnel DNS server for a fresh name: what went wrong, or nothing when it
+    // answered with the lab's internet address and recorded the query as coming from the given
+    // source (the tunnel's virtual address: the query went through the tunnel).
+    static std::optional<QString> failureOfQueryFrom(const LabEnvironment &lab, const QString &source);
 };

@@ -763,20 +763,12 @@ void TestNetworkManagerLab::dnsGoesToTheTunnelsServer()
     QTRY_COMPARE(DnsProbe::nameservers(TestSupport::readFile(resolvConf)).value(0), tunnelDns);
     QVERIFY(!TestSupport::readFile(QStringLiteral("/etc/resolv.conf")).contains(tunnelDns.toUtf8()));
 
-    const QString name = DnsProbe::uniqueName(m_lab.value(QStringLiteral("ULVEX_LAB_DOMAIN")));
-    const std::optional<QHostAddress> answer = DnsProbe::resolve(QHostAddress(tunnelDns), name);
-    QVERIFY(answer);
-    QCOMPARE(answer->toString(), m_lab.value(QStringLiteral("ULVEX_LAB_INTERNET_IP")));
-    QByteArray queries;
-    QVERIFY(m_lab.run(QStringLiteral("dns-queries"), &queries));
     const QString tunnelAddress = sourceAddress();
     QVERIFY2(QHostAddress(tunnelAddress)
                  .isInSubnet(QHostAddress::parseSubnet(m_lab.value(QStringLiteral("ULVEX_LAB_POOL")))),
              qPrintable(tunnelAddress));
-    QVERIFY2(QString::fromUtf8(queries)
-                 .split(QLatin1Char('\n'))
-                 .contains(tunnelAddress + QLatin1Char(' ') + name + QStringLiteral(" A")),
-             queries.constData());
+    const std::optional<QString> failure = DnsProbe::failureOfQueryFrom(m_lab, tunnelAddress);
+    QVERIFY2(!failure, qPrintable(failure.value_or(QString())));
 
     QVERIFY(disconnectAndWait());
     QTRY_COMPARE(DnsProbe::nameservers(TestSupport::readFile(resolvConf)), QStringList{desktopGateway});

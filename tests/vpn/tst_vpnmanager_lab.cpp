@@ -710,18 +710,10 @@ void TestVPNManagerLab::dnsGoesToTheTunnelsServer()
     QVERIFY2(servers.size() == 2 && servers.constFirst() == tunnelDns,
              qPrintable(servers.join(QLatin1Char(' '))));
 
-    const QString name = DnsProbe::uniqueName(m_lab.value(QStringLiteral("ULVEX_LAB_DOMAIN")));
-    const std::optional<QHostAddress> answer = DnsProbe::resolve(QHostAddress(tunnelDns), name);
-    QVERIFY(answer);
-    QCOMPARE(answer->toString(), m_lab.value(QStringLiteral("ULVEX_LAB_INTERNET_IP")));
-    QByteArray queries;
-    QVERIFY(m_lab.run(QStringLiteral("dns-queries"), &queries));
     const QString tunnelAddress = virtualAddress();
     QVERIFY2(tunnelAddress.startsWith(QStringLiteral("10.99.0.")), qPrintable(tunnelAddress));
-    QVERIFY2(QString::fromUtf8(queries)
-                 .split(QLatin1Char('\n'))
-                 .contains(tunnelAddress + QLatin1Char(' ') + name + QStringLiteral(" A")),
-             queries.constData());
+    const std::optional<QString> failure = DnsProbe::failureOfQueryFrom(m_lab, tunnelAddress);
+    QVERIFY2(!failure, qPrintable(failure.value_or(QString())));
 
     // The local network's resolver, which the file named before, is all that remains.
     QVERIFY(disconnectAndWait());
