@@ -3,6 +3,7 @@
 #include "vpn/VPNConnectionStatus.h"
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <functional>
@@ -40,6 +41,10 @@ public:
     // While the tunnel is wanted, nothing leaves outside it. With this on, traffic outside the
     // tunnel stays blocked also while it is not wanted: after a disconnect and before a connect.
     virtual void setBlockTrafficWhenOff(bool block) = 0;
+
+    // What a backend's block of traffic outside the tunnel lets through: the VPN server, when there
+    // is one, and with the kill switch also the Ulvex service.
+    static QStringList blockExemptions(const std::optional<QString> &serverAddress, bool blockWhenOff);
 
 protected:
     TunnelManager() = default;

@@ -640,7 +640,7 @@ void NetworkManagerTunnel::startVPNTunnel()
     // The tunnel's attempt waits for the block, which lets the (perhaps new) server through.
     m_activating = true;
     updateStatus();
-    m_block->hold(exemptAddresses(), [this] {
+    m_block->hold(blockExemptions(m_profile->serverAddress, m_blockWhenOff), [this] {
         if (!m_wantUp) {
             m_activating = false;
             m_stopWhenActive = false;
@@ -837,18 +837,6 @@ void NetworkManagerTunnel::setBlockTrafficWhenOff(bool block)
     updateBlock();
 }
 
-// A kill switch still lets the user sign in and fetch what a connect needs: the Ulvex service
-// passes too. It passes also while the tunnel is wanted, so the shield never changes between a
-// disconnect and the next connect (a change takes it down for a moment); while the tunnel is up,
-// its own policies carry that traffic anyway.
-QStringList NetworkManagerTunnel::exemptAddresses() const
-{
-    QStringList addresses{m_profile->serverAddress};
-    if (m_blockWhenOff)
-        addresses += ServiceAddresses::shared().addresses();
-    return addresses;
-}
-
 // Without a profile there is no server to let through: a block then would only cut the machine off.
 // Without a network (no default route) there is nothing to leak through, and the block would stand
 // in NetworkManager's way when it puts the default route back (the kernel checks the gateway through
@@ -857,7 +845,7 @@ void NetworkManagerTunnel::updateBlock()
 {
     const bool network = m_owner.isEmpty() || m_networkState >= NetworkManagerNames::stateConnectedSite;
     if (m_profile && network && (m_wantUp || m_blockWhenOff)) {
-        m_block->hold(exemptAddresses());
+        m_block->hold(blockExemptions(m_profile->serverAddress, m_blockWhenOff));
     } else {
         m_block->lift();
     }

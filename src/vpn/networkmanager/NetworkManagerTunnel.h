@@ -96,7 +96,6 @@ private:
     void failCall(const QDBusMessage &error, const QString &what);
     void setWanted(bool wanted);
     void updateBlock();
-    QStringList exemptAddresses() const;
     void armKeepUp();
     void saveKeepUp(bool armed);
     VPNConnectionStatus comingUp() const;

@@ -3,6 +3,7 @@
 #include "api/ServiceAddresses.h"
 #include "diagnostics/LogService.h"
 #include "resources/Localization.h"
+#include "vpn/TunnelManager.h"
 #include "vpn/VPNManagerDelegate.h"
 #include "vpn/VPNPasswordStore.h"
 #include "vpn/VPNSettings.h"
@@ -740,7 +741,8 @@ void VPNManager::applyShield()
         }
         return;
     }
-    const QStringList exempt = exemptAddresses();
+    const QStringList exempt = TunnelManager::blockExemptions(
+        m_profile ? std::optional(m_profile->serverAddress) : std::nullopt, m_blockWhenOff);
     if (m_shieldExempt == exempt && m_shieldInstalled == true) {
         return;
     }
@@ -758,20 +760,6 @@ void VPNManager::applyShield()
         });
     }
     setShieldInstalled(true);
-}
-
-// A kill switch still lets the user sign in and fetch what a connect needs: the Ulvex service
-// passes too. It passes also while the tunnel is wanted, so the shield never changes between a
-// disconnect and the next connect (a change takes it down for a moment); while the tunnel is up,
-// its own policies carry that traffic anyway.
-QStringList VPNManager::exemptAddresses() const
-{
-    QStringList addresses;
-    if (m_profile)
-        addresses.append(m_profile->serverAddress);
-    if (m_blockWhenOff)
-        addresses += ServiceAddresses::shared().addresses();
-    return addresses;
 }
 
 void VPNManager::setShieldInstalled(bool installed)

@@ -111,7 +111,6 @@ private:
     // from a connect until the user's disconnect (or always, with the kill switch).
     void applyShield();
     void setShieldInstalled(bool installed);
-    QStringList exemptAddresses() const;
     void readDaemonPlugins();
 
     std::unique_ptr<QObject> m_context;
