@@ -17,6 +17,7 @@ ConnectButton::ConnectButton(QWidget *parent)
 {
     connect(m_rotation, &OnScreenTicker::advanced, m_spinerImageView,
             [this](qreal phase) { m_spinerImageView->setRotation(phase * 360.0); });
+    m_spinerImageView->setRotationSteps(spinSteps);
     m_spinerImageView->hide();
     resize(sizeHint());
     layOutImages();
@@ -101,6 +102,9 @@ void ConnectButton::centre(ImageView *view, QSize size)
 
 void ConnectButton::paintEvent(QPaintEvent *)
 {
+    // Repainted under the turning spinner many times a second: no painter when there is no ring.
+    if (!showsFocusRing())
+        return;
     QPainter painter(this);
     const QRect ring = buttonFrame().adjusted(-5, -5, 5, 5);
     paintFocusRing(painter, ring, ring.width() / 2.0);

@@ -21,9 +21,12 @@ public:
     static constexpr int buttonDiameter = 96;
     static constexpr int backgroundSide = 192;
     static constexpr std::chrono::milliseconds spinDuration{1000};
-    // 30 frames a second: a one-second turn still reads as smooth, with half the frames of the
-    // toolkit's animations.
-    static constexpr std::chrono::milliseconds spinFrame{33};
+    // 20 frames a second, each a step of the turn drawn once and then copied: a one-second turn of a
+    // soft ring still reads as smooth, and a connected window left open all day costs next to
+    // nothing. Most of a frame's cost is the toolkit's repaint and the display server's round trip,
+    // whatever is drawn.
+    static constexpr std::chrono::milliseconds spinFrame{50};
+    static constexpr int spinSteps = static_cast<int>(spinDuration / spinFrame);
 
     // The tunnel as assistive tools are told of it: the button is checked while it is up, busy while it
     // changes, and named after what a press does.

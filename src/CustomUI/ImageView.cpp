@@ -6,6 +6,7 @@
 #include <QSvgRenderer>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -46,6 +47,7 @@ void ImageView::setImageName(const QString &name)
     m_pixmap = {};
     m_rendered = {};
     m_turned = {};
+    m_steps.clear();
     m_renderer.reset();
     if (NamedImages::exists(name))
         m_renderer = std::make_unique<QSvgRenderer>(NamedImages::path(name));
@@ -59,6 +61,7 @@ void ImageView::setPixmap(const QPixmap &pixmap)
     m_renderer.reset();
     m_rendered = {};
     m_turned = {};
+    m_steps.clear();
     m_pixmap = pixmap;
     updateGeometry();
     update();
@@ -71,11 +74,31 @@ bool ImageView::hasImage() const
 
 void ImageView::setRotation(qreal degrees)
 {
+    const bool sameStep = m_rotationSteps > 0 && !qFuzzyIsNull(m_rotation) && !qFuzzyIsNull(degrees) &&
+                          stepOf(degrees) == stepOf(m_rotation);
     m_rotation = degrees;
     // Kept only while it turns.
-    if (qFuzzyIsNull(degrees))
+    if (qFuzzyIsNull(degrees)) {
         m_turned = {};
+        m_steps.clear();
+    }
+    // A frame of the turning spinner that lands on the step already shown costs no repaint.
+    if (!sameStep)
+        update();
+}
+
+void ImageView::setRotationSteps(int steps)
+{
+    m_rotationSteps = std::max(0, steps);
+    m_steps.clear();
     update();
+}
+
+int ImageView::stepOf(qreal degrees) const
+{
+    const qreal turns = std::fmod(degrees / 360.0, 1.0);
+    const int step = static_cast<int>(std::lround((turns < 0 ? turns + 1 : turns) * m_rotationSteps));
+    return step % m_rotationSteps;
 }
 
 QSize ImageView::sizeHint() const
@@ -113,24 +136,28 @@ void ImageView::paintEvent(QPaintEvent *event)
         else
             paintTurned(painter, area);
     } else {
-        turn(painter);
+        turn(painter, m_rotation);
         painter.drawPixmap(pictureRect(QSizeF(m_pixmap.size()) / m_pixmap.devicePixelRatio()), m_pixmap,
                            QRectF(m_pixmap.rect()));
     }
 }
 
-void ImageView::turn(QPainter &painter) const
+void ImageView::turn(QPainter &painter, qreal degrees) const
 {
     const QPointF centre = QRectF(rect()).center();
     painter.translate(centre);
-    painter.rotate(m_rotation);
+    painter.rotate(degrees);
     painter.translate(-centre);
 }
 
 // Only the part asked for: under the turning spinner that is a small part of the glow.
 void ImageView::paintRendered(QPainter &painter, const QRect &area)
 {
-    const QPixmap &image = renderedImage();
+    paintBands(painter, area, renderedImage());
+}
+
+void ImageView::paintBands(QPainter &painter, const QRect &area, const QPixmap &image)
+{
     const qreal ratio = image.devicePixelRatio();
     for (const QRect &band : bands(area, ratio))
         painter.drawPixmap(QRectF(band), image,
@@ -144,15 +171,28 @@ void ImageView::paintRendered(QPainter &painter, const QRect &area)
 // would only add runs.
 void ImageView::paintTurned(QPainter &painter, const QRect &area)
 {
+    if (m_rotationSteps > 0) {
+        paintBands(painter, area, stepImage(stepOf(m_rotation)));
+        return;
+    }
     const QPixmap &image = turnedImage();
     painter.setRenderHint(QPainter::Antialiasing, false);
     for (const QRect &band : bands(area, devicePixelRatioF())) {
         painter.save();
         painter.setClipRect(band);
-        turn(painter);
+        turn(painter, m_rotation);
         painter.drawPixmap(QRectF(rect()), image, QRectF(image.rect()));
         painter.restore();
     }
+}
+
+// The vector drawn turned, once per step: its strokes come out as sharp as at rest, and every later
+// frame on that step is a copy.
+const QPixmap &ImageView::stepImage(int step)
+{
+    if (m_steps.size() != static_cast<std::size_t>(m_rotationSteps))
+        m_steps.assign(m_rotationSteps, QPixmap());
+    return drawnImage(m_steps[step], devicePixelRatioF(), 360.0 * step / m_rotationSteps);
 }
 
 const QPixmap &ImageView::renderedImage()
@@ -165,7 +205,7 @@ const QPixmap &ImageView::turnedImage()
     return drawnImage(m_turned, 2 * devicePixelRatioF());
 }
 
-const QPixmap &ImageView::drawnImage(QPixmap &image, qreal ratio)
+const QPixmap &ImageView::drawnImage(QPixmap &image, qreal ratio, qreal degrees)
 {
     const QSize pixels = (QSizeF(size()) * ratio).toSize();
     if (image.size() == pixels && qFuzzyCompare(image.devicePixelRatio(), ratio))
@@ -175,6 +215,7 @@ const QPixmap &ImageView::drawnImage(QPixmap &image, qreal ratio)
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    turn(painter, degrees);
     m_renderer->render(&painter, pictureRect(m_renderer->defaultSize()));
     return image;
 }

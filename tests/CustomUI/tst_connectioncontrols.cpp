@@ -90,6 +90,28 @@ QString statusText(const char *statusKey)
 
 } // namespace
 
+// Counts the events of one type a watched object receives.
+class EventCounter final : public QObject
+{
+public:
+    EventCounter(QEvent::Type type, int &count)
+        : m_type(type)
+        , m_count(count)
+    {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == m_type)
+            ++m_count;
+        return false;
+    }
+
+private:
+    const QEvent::Type m_type;
+    int &m_count;
+};
+
 class TestConnectionControls final : public QObject
 {
     Q_OBJECT
@@ -98,6 +120,7 @@ private Q_SLOTS:
     void spinnerOnTwiceIsOneRotation();
     void imageViewDrawsItsPicture_data();
     void imageViewDrawsItsPicture();
+    void turnWithinOneStepIsNotRepainted();
     void connectButtonClicksOnlyOnItsCircle();
     void connectButtonKeyboardAndAccessibility();
 
@@ -162,10 +185,18 @@ void TestConnectionControls::imageViewDrawsItsPicture_data()
     // is smoothed a little differently than the turned vector at the strokes' edges. A picture out
     // of place, cut short or turned wrong differs by far more.
     QTest::addColumn<int>("tolerance");
-    QTest::newRow("glow, taller than a band") << QStringLiteral("connect_bg_image") << 0.0 << 2;
-    QTest::newRow("spinner at rest") << QStringLiteral("spiner") << 0.0 << 2;
-    QTest::newRow("spinner turned a little") << QStringLiteral("spiner") << 37.0 << 64;
-    QTest::newRow("spinner turned past half") << QStringLiteral("spiner") << 211.5 << 64;
+    // Turned by whole steps only (0: by any angle), and the angle it then shows.
+    QTest::addColumn<int>("steps");
+    QTest::addColumn<qreal>("shownRotation");
+    QTest::newRow("glow, taller than a band") << QStringLiteral("connect_bg_image") << 0.0 << 2 << 0 << 0.0;
+    QTest::newRow("spinner at rest") << QStringLiteral("spiner") << 0.0 << 2 << 0 << 0.0;
+    QTest::newRow("spinner turned a little") << QStringLiteral("spiner") << 37.0 << 64 << 0 << 37.0;
+    QTest::newRow("spinner turned past half") << QStringLiteral("spiner") << 211.5 << 64 << 0 << 211.5;
+    QTest::newRow("spinner in steps, rounded down") << QStringLiteral("spiner") << 37.0 << 2 << 20 << 36.0;
+    QTest::newRow("spinner in steps, rounded up") << QStringLiteral("spiner") << 211.5 << 2 << 20 << 216.0;
+    QTest::newRow("spinner in steps, a whole turn on")
+        << QStringLiteral("spiner") << 397.0 << 2 << 20 << 36.0;
+    QTest::newRow("spinner in steps, turned back") << QStringLiteral("spiner") << -25.0 << 2 << 20 << 342.0;
 }
 
 void TestConnectionControls::imageViewDrawsItsPicture()
@@ -173,6 +204,8 @@ void TestConnectionControls::imageViewDrawsItsPicture()
     QFETCH(QString, imageName);
     QFETCH(qreal, rotation);
     QFETCH(int, tolerance);
+    QFETCH(int, steps);
+    QFETCH(qreal, shownRotation);
     const QColor background = NamedColors::color(u"BackgroundWhite");
     QWidget stage;
     QPalette palette = stage.palette();
@@ -182,6 +215,7 @@ void TestConnectionControls::imageViewDrawsItsPicture()
     auto *view = new ImageView(imageName, &stage);
     view->resize(view->sizeHint());
     stage.resize(view->size());
+    view->setRotationSteps(steps);
     view->setRotation(rotation);
 
     const QImage drawn = stage.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
@@ -193,12 +227,39 @@ void TestConnectionControls::imageViewDrawsItsPicture()
         painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
         const QPointF centre = QRectF(view->rect()).center();
         painter.translate(centre);
-        painter.rotate(rotation);
+        painter.rotate(shownRotation);
         painter.translate(-centre);
         QSvgRenderer(NamedImages::path(imageName)).render(&painter, QRectF(view->rect()));
     }
     QVERIFY2(largestDifference(drawn, expected) <= tolerance,
              qPrintable(QStringLiteral("differs by %1").arg(largestDifference(drawn, expected))));
+}
+
+// A spinner in steps repaints only when a frame reaches the next step: the timer's jitter, or a
+// clock faster than the steps, costs no repaint.
+void TestConnectionControls::turnWithinOneStepIsNotRepainted()
+{
+    ImageView view(QStringLiteral("spiner"));
+    view.resize(view.sizeHint());
+    view.setRotationSteps(20);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    int paints = 0;
+    EventCounter counter(QEvent::Paint, paints);
+    view.installEventFilter(&counter);
+    const auto paintsAfter = [&](qreal rotation) {
+        paints = 0;
+        view.setRotation(rotation);
+        QCoreApplication::sendPostedEvents();
+        return paints;
+    };
+
+    QCOMPARE(paintsAfter(36.4), 1);
+    QCOMPARE(paintsAfter(38.9), 0);
+    QCOMPARE(paintsAfter(44.9), 0);
+    QCOMPARE(paintsAfter(45.1), 1);
+    QCOMPARE(paintsAfter(0), 1);
+    QCOMPARE(paintsAfter(1), 1);
 }
 
 void TestConnectionControls::connectButtonClicksOnlyOnItsCircle()
