@@ -443,8 +443,8 @@ desktop_serve_control() {
         status=0
         case $command in
         restart-nm | stop-nm | start-nm | kill-charon-nm | hide-vpn-plugin | show-vpn-plugin | \
-            stop-server | start-server | kill-server | cut-desktop | mend-desktop | watch-clear | clear-count | \
-            dns-queries | dns-clear)
+            stop-server | start-server | kill-server | refuse-tunnels | load-server | server-peers | \
+            cut-desktop | mend-desktop | watch-clear | clear-count | dns-queries | dns-clear)
             "$lab_source_dir/lab" "$command" >"$output" 2>>"$lab_dir/desktop-control.log" </dev/null || status=$?
             ;;
         ask-agent)

@@ -155,6 +155,7 @@ private Q_SLOTS:
     void disconnectTakesTunnelDown();
     void failuresReachTheDelegate_data();
     void failuresReachTheDelegate();
+    void refusedTunnelEndsAsVisibleFailure();
     void lockedKeyringEndsTheTunnelAndSaysSo();
     void missingKeyringEndsTheTunnelAndSaysSo();
     void agentAnswersForItsOwnConnectionOnly();
@@ -401,8 +402,9 @@ void TestNetworkManagerLab::failuresReachTheDelegate_data()
     QTest::addColumn<TunnelFailure::Kind>("kind");
     QTest::newRow("wrong password") << QStringLiteral("not-the-password") << QString() << QString()
                                     << TunnelFailure::Kind::authenticationFailed;
+    // NetworkManager cannot tell a refused certificate from a refused tunnel.
     QTest::newRow("certificate for another name")
-        << QString() << QString() << otherDomain << TunnelFailure::Kind::certificateRejected;
+        << QString() << QString() << otherDomain << TunnelFailure::Kind::certificateOrTunnelRefused;
     QTest::newRow("server unreachable")
         << QString() << silentAddress << QString() << TunnelFailure::Kind::serverUnreachable;
 }
@@ -438,6 +440,41 @@ void TestNetworkManagerLab::failuresReachTheDelegate()
     QVERIFY(!m_tunnel->isOnDemandEnabled());
     QVERIFY(!m_recorder->statuses.contains(VPNManagerStatus::connecting));
     QVERIFY(!logContains(QStringLiteral("bringing the VPN tunnel up again")));
+}
+
+// The server accepts the login but refuses the tunnel itself (no ESP proposal in common): one
+// activation, which ends as a failure the user hears of, with nothing left up and no retry.
+void TestNetworkManagerLab::refusedTunnelEndsAsVisibleFailure()
+{
+    if (isGuest()) {
+        QSKIP("the lab user's case");
+    }
+    QVERIFY(m_lab.run(QStringLiteral("refuse-tunnels")));
+    const auto restore = qScopeGuard([this] { QVERIFY(m_lab.run(QStringLiteral("load-server"))); });
+    m_tunnel = makeTunnel();
+    m_tunnel->connect(labSettings(m_lab.eapPassword()), [](const std::optional<QString> &) {});
+    QVERIFY(waitForStatus(VPNManagerStatus::connecting, 10000));
+    const int bound =
+        int(std::chrono::milliseconds(NetworkManagerProfile::activationTimeout).count()) + 15000;
+    QTRY_COMPARE_WITH_TIMEOUT(m_recorder->failures.size(), 1, bound);
+    // NetworkManager gives no reason, as for a refused certificate (see failuresReachTheDelegate).
+    QCOMPARE(TunnelFailure::kindName(m_recorder->failures.constFirst().kind),
+             TunnelFailure::kindName(TunnelFailure::Kind::certificateOrTunnelRefused));
+    QVERIFY(waitForStatus(VPNManagerStatus::disconnected, 5000));
+    QVERIFY(!m_recorder->statuses.contains(VPNManagerStatus::connected));
+    QVERIFY(!m_tunnel->isOnDemandEnabled());
+    QTRY_VERIFY(clientActiveConnection().isEmpty());
+    QTRY_COMPARE(sourceAddress(), m_lab.value(QStringLiteral("ULVEX_LAB_CLIENT_IP")));
+    QVERIFY(!logContains(QStringLiteral("bringing the VPN tunnel up again")));
+    // The IKE SA that carried no tunnel is gone from the server too.
+    const QByteArray desktop = m_lab.value(QStringLiteral("ULVEX_LAB_CLIENT_IP")).toUtf8();
+    QVERIFY(!desktop.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            QByteArray peers;
+            return m_lab.run(QStringLiteral("server-peers"), &peers) && !peers.split('\n').contains(desktop);
+        }(),
+        10000);
 }
 
 // The keyring is asked when NetworkManager asks the agent, after the connect that stored the
