@@ -338,6 +338,19 @@ void TestNetworkManagerLab::connectBringsTunnelUpAsTheUsersOwnConnection()
                                 {QStringLiteral("-c"), QStringLiteral("1"), QStringLiteral("-W"),
                                  QStringLiteral("3"), m_lab.value(QStringLiteral("ULVEX_LAB_INTERNET_IP"))}),
         0);
+    // The server offers IPv6 too, which the tunnel carries from its IPv6 pool (the desktop's own
+    // link has none).
+    const QString internet6 = m_lab.value(QStringLiteral("ULVEX_LAB_INTERNET_IP6"));
+    QCOMPARE(LabEnvironment::execute(QStringLiteral("ping"),
+                                     {QStringLiteral("-6"), QStringLiteral("-c"), QStringLiteral("1"),
+                                      QStringLiteral("-W"), QStringLiteral("3"), internet6}),
+             0);
+    QUdpSocket probe6;
+    probe6.connectToHost(QHostAddress(internet6), 9);
+    QVERIFY(probe6.waitForConnected(1000));
+    QVERIFY2(probe6.localAddress().isInSubnet(
+                 QHostAddress::parseSubnet(m_lab.value(QStringLiteral("ULVEX_LAB_POOL6")))),
+             qPrintable(probe6.localAddress().toString()));
 
     // The user's own connection, never started by itself; the password stays with the agent.
     const QStringList connections = clientConnections();
@@ -724,7 +737,7 @@ void TestNetworkManagerLab::nothingLeavesInClearWhileTunnelIsWanted()
     }
     m_tunnel = makeTunnel();
     QVERIFY(connectAndWait(labSettings(m_lab.eapPassword())));
-    // The lab's server gives the tunnel no IPv6: all of it is refused.
+    // IPv6 that the tunnel does not carry is refused.
     QString rules;
     QCOMPARE(
         LabEnvironment::execute(QStringLiteral("ip"), {QStringLiteral("-6"), QStringLiteral("rule")}, &rules),
