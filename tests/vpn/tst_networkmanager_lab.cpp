@@ -164,6 +164,7 @@ private Q_SLOTS:
     void tunnelOutlivesClient();
     void droppedTunnelComesBack();
     void nothingLeavesInClearWhileTunnelIsWanted();
+    void ipv6IsHeldWhenTheServerOffersNone();
     void deadServerIsNoticedByTheClient();
     void dnsGoesToTheTunnelsServer();
     void blockFollowsTheServer();
@@ -763,6 +764,32 @@ void TestNetworkManagerLab::nothingLeavesInClearWhileTunnelIsWanted()
     QTRY_VERIFY_WITH_TIMEOUT(probeInternet(), 10000);
     const QByteArray flowing = clearCount();
     QVERIFY2(flowing.contains("> 10.252.0.1"), flowing.constData());
+}
+
+// The desktop's link carries IPv6 to the "internet", which leaves in clear without a tunnel. A
+// server that offers the tunnel no IPv6 leaves it to the block: while the tunnel is up, IPv6 goes
+// nowhere.
+void TestNetworkManagerLab::ipv6IsHeldWhenTheServerOffersNone()
+{
+    if (isGuest()) {
+        QSKIP("the lab user's case");
+    }
+    const QString internet6 = m_lab.value(QStringLiteral("ULVEX_LAB_INTERNET_IP6"));
+    const auto ping6 = [&internet6] {
+        return LabEnvironment::execute(QStringLiteral("ping"),
+                                       {QStringLiteral("-6"), QStringLiteral("-c"), QStringLiteral("1"),
+                                        QStringLiteral("-W"), QStringLiteral("2"), internet6}) == 0;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(ping6(), 10000);
+    QVERIFY(m_lab.run(QStringLiteral("offer-no-ipv6")));
+    const auto restore = qScopeGuard([this] { QVERIFY(m_lab.run(QStringLiteral("load-server"))); });
+    m_tunnel = makeTunnel();
+    QVERIFY(connectAndWait(labSettings(m_lab.eapPassword())));
+    QVERIFY(m_lab.run(QStringLiteral("watch-clear")));
+    QVERIFY(!ping6());
+    QVERIFY(probeInternet());
+    const QByteArray held = clearCount();
+    QVERIFY2(held.startsWith("0\n"), held.constData());
 }
 
 // charon-nm runs no dead-peer detection: the client's own check through the tunnel notices a server
