@@ -11,6 +11,8 @@ QString TunnelFailure::kindName(Kind kind)
         return QStringLiteral("serverUnreachable");
     case Kind::tunnelRefused:
         return QStringLiteral("tunnelRefused");
+    case Kind::certificateOrTunnelRefused:
+        return QStringLiteral("certificateOrTunnelRefused");
     case Kind::serviceUnavailable:
         return QStringLiteral("serviceUnavailable");
     case Kind::accessDenied:
@@ -40,6 +42,8 @@ QString TunnelFailure::textKey() const
         return QStringLiteral("alert_tunnel_server_unreachable");
     case Kind::tunnelRefused:
         return QStringLiteral("alert_tunnel_refused");
+    case Kind::certificateOrTunnelRefused:
+        return QStringLiteral("alert_tunnel_refused_or_unverified");
     case Kind::serviceUnavailable:
         return QStringLiteral("alert_tunnel_service_unavailable");
     case Kind::accessDenied:

@@ -18,6 +18,9 @@ struct TunnelFailure final
         serverUnreachable,
         // The server answered but refused the tunnel (no common proposal, child SA refused).
         tunnelRefused,
+        // Either of the two before, for a backend that cannot tell which: the login ended before a
+        // password could be refused, with no reason given.
+        certificateOrTunnelRefused,
         // The system's VPN service (IKE daemon, NetworkManager) is not running or cannot be reached.
         serviceUnavailable,
         // The system's VPN service refused this user (socket permissions, polkit).

@@ -3,8 +3,9 @@
 # Sourced by tests/lab/lab, which provides prefix, lab_dir, say, die, wait_for, process_gone and
 # the server namespace.
 #
-# The desktop has its own veth to the server namespace (10.251.1.2/24, the server side
-# 10.251.1.1/24), so nothing of it touches the VICI client namespace. Inside a private mount and UTS
+# The desktop has its own veth to the server namespace (10.251.1.2/24 and fd00:251:1::2/64, the
+# server side 10.251.1.1/24 and fd00:251:1::1/64), so nothing of it touches the VICI client
+# namespace. Inside a private mount and UTS
 # namespace it runs what a desktop has and the lab has not: a system bus of its own (no activation,
 # nothing else starts), polkitd, udevd (without udev every device stays unmanaged) and
 # NetworkManager, which starts charon-nm itself. /run, /dev, the NetworkManager and udev folders,
@@ -20,6 +21,8 @@ desktop_ns=${prefix}-desktop
 desktop_dir=$lab_dir/desktop
 desktop_ip=10.251.1.2
 desktop_gateway=10.251.1.1
+desktop_ip6=fd00:251:1::2
+desktop_gateway6=fd00:251:1::1
 desktop_link=veth-desktop
 desktop_server_link=veth-to-desktop
 # Where the users' view of the lab is mounted inside the desktop.
@@ -138,7 +141,8 @@ address1=$desktop_ip/24,$desktop_gateway
 dns=$desktop_gateway;
 
 [ipv6]
-method=disabled
+method=manual
+address1=$desktop_ip6/64,$desktop_gateway6
 EOF
     umask 022
 }
@@ -208,9 +212,12 @@ desktop_network() {
     ip netns add "$desktop_ns"
     ip -n "$server_ns" link add "$desktop_server_link" type veth peer name "$desktop_link" netns "$desktop_ns"
     ip -n "$server_ns" addr add "$desktop_gateway/24" dev "$desktop_server_link"
+    ip -n "$server_ns" addr add "$desktop_gateway6/64" dev "$desktop_server_link" nodad
     ip -n "$server_ns" link set "$desktop_server_link" up
     ip -n "$desktop_ns" link set lo up
     # The link's address and route are NetworkManager's to set, as on a desktop.
+    # NetworkManager's address is usable at once, as the server side's is.
+    ip netns exec "$desktop_ns" sysctl -q -w "net.ipv6.conf.$desktop_link.accept_dad=0"
     ip -n "$desktop_ns" link set "$desktop_link" up
     ip netns exec "$desktop_ns" sysctl -q -w net.ipv4.ping_group_range="0 2147483647"
 }
@@ -404,6 +411,7 @@ desktop_write_user_env() {
     sed -e "s|^ULVEX_LAB_DIR=.*|ULVEX_LAB_DIR=$desktop_share|" \
         -e "s|^ULVEX_LAB_CLIENT_NS=.*|ULVEX_LAB_CLIENT_NS=$desktop_ns|" \
         -e "s|^ULVEX_LAB_CLIENT_IP=.*|ULVEX_LAB_CLIENT_IP=$desktop_ip|" \
+        -e "s|^ULVEX_LAB_CLIENT_IP6=.*|ULVEX_LAB_CLIENT_IP6=$desktop_ip6|" \
         -e "s|^ULVEX_LAB_EAP_PASSWORD_FILE=.*|ULVEX_LAB_EAP_PASSWORD_FILE=$desktop_share/eap-password|" \
         -e "s|^ULVEX_EXTRA_CA=.*|ULVEX_EXTRA_CA=$desktop_share/ca.pem|" \
         -e '/^ULVEX_VICI_SOCKET=/d' -e '/^ULVEX_LAB_SERVER_VICI=/d' -e '/^ULVEX_LAB_DESKTOP_/d' \
@@ -443,8 +451,8 @@ desktop_serve_control() {
         status=0
         case $command in
         restart-nm | stop-nm | start-nm | kill-charon-nm | hide-vpn-plugin | show-vpn-plugin | \
-            stop-server | start-server | kill-server | cut-desktop | mend-desktop | watch-clear | clear-count | \
-            dns-queries | dns-clear)
+            stop-server | start-server | kill-server | refuse-tunnels | offer-no-ipv6 | load-server | server-peers | \
+            cut-desktop | mend-desktop | watch-clear | clear-count | dns-queries | dns-clear)
             "$lab_source_dir/lab" "$command" >"$output" 2>>"$lab_dir/desktop-control.log" </dev/null || status=$?
             ;;
         ask-agent)

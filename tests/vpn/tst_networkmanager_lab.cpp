@@ -155,6 +155,7 @@ private Q_SLOTS:
     void disconnectTakesTunnelDown();
     void failuresReachTheDelegate_data();
     void failuresReachTheDelegate();
+    void refusedTunnelEndsAsVisibleFailure();
     void lockedKeyringEndsTheTunnelAndSaysSo();
     void missingKeyringEndsTheTunnelAndSaysSo();
     void agentAnswersForItsOwnConnectionOnly();
@@ -163,6 +164,7 @@ private Q_SLOTS:
     void tunnelOutlivesClient();
     void droppedTunnelComesBack();
     void nothingLeavesInClearWhileTunnelIsWanted();
+    void ipv6IsHeldWhenTheServerOffersNone();
     void deadServerIsNoticedByTheClient();
     void dnsGoesToTheTunnelsServer();
     void blockFollowsTheServer();
@@ -337,6 +339,19 @@ void TestNetworkManagerLab::connectBringsTunnelUpAsTheUsersOwnConnection()
                                 {QStringLiteral("-c"), QStringLiteral("1"), QStringLiteral("-W"),
                                  QStringLiteral("3"), m_lab.value(QStringLiteral("ULVEX_LAB_INTERNET_IP"))}),
         0);
+    // The server offers IPv6 too, which the tunnel carries from its IPv6 pool (the desktop's own
+    // link has none).
+    const QString internet6 = m_lab.value(QStringLiteral("ULVEX_LAB_INTERNET_IP6"));
+    QCOMPARE(LabEnvironment::execute(QStringLiteral("ping"),
+                                     {QStringLiteral("-6"), QStringLiteral("-c"), QStringLiteral("1"),
+                                      QStringLiteral("-W"), QStringLiteral("3"), internet6}),
+             0);
+    QUdpSocket probe6;
+    probe6.connectToHost(QHostAddress(internet6), 9);
+    QVERIFY(probe6.waitForConnected(1000));
+    QVERIFY2(probe6.localAddress().isInSubnet(
+                 QHostAddress::parseSubnet(m_lab.value(QStringLiteral("ULVEX_LAB_POOL6")))),
+             qPrintable(probe6.localAddress().toString()));
 
     // The user's own connection, never started by itself; the password stays with the agent.
     const QStringList connections = clientConnections();
@@ -401,8 +416,9 @@ void TestNetworkManagerLab::failuresReachTheDelegate_data()
     QTest::addColumn<TunnelFailure::Kind>("kind");
     QTest::newRow("wrong password") << QStringLiteral("not-the-password") << QString() << QString()
                                     << TunnelFailure::Kind::authenticationFailed;
+    // NetworkManager cannot tell a refused certificate from a refused tunnel.
     QTest::newRow("certificate for another name")
-        << QString() << QString() << otherDomain << TunnelFailure::Kind::certificateRejected;
+        << QString() << QString() << otherDomain << TunnelFailure::Kind::certificateOrTunnelRefused;
     QTest::newRow("server unreachable")
         << QString() << silentAddress << QString() << TunnelFailure::Kind::serverUnreachable;
 }
@@ -438,6 +454,41 @@ void TestNetworkManagerLab::failuresReachTheDelegate()
     QVERIFY(!m_tunnel->isOnDemandEnabled());
     QVERIFY(!m_recorder->statuses.contains(VPNManagerStatus::connecting));
     QVERIFY(!logContains(QStringLiteral("bringing the VPN tunnel up again")));
+}
+
+// The server accepts the login but refuses the tunnel itself (no ESP proposal in common): one
+// activation, which ends as a failure the user hears of, with nothing left up and no retry.
+void TestNetworkManagerLab::refusedTunnelEndsAsVisibleFailure()
+{
+    if (isGuest()) {
+        QSKIP("the lab user's case");
+    }
+    QVERIFY(m_lab.run(QStringLiteral("refuse-tunnels")));
+    const auto restore = qScopeGuard([this] { QVERIFY(m_lab.run(QStringLiteral("load-server"))); });
+    m_tunnel = makeTunnel();
+    m_tunnel->connect(labSettings(m_lab.eapPassword()), [](const std::optional<QString> &) {});
+    QVERIFY(waitForStatus(VPNManagerStatus::connecting, 10000));
+    const int bound =
+        int(std::chrono::milliseconds(NetworkManagerProfile::activationTimeout).count()) + 15000;
+    QTRY_COMPARE_WITH_TIMEOUT(m_recorder->failures.size(), 1, bound);
+    // NetworkManager gives no reason, as for a refused certificate (see failuresReachTheDelegate).
+    QCOMPARE(TunnelFailure::kindName(m_recorder->failures.constFirst().kind),
+             TunnelFailure::kindName(TunnelFailure::Kind::certificateOrTunnelRefused));
+    QVERIFY(waitForStatus(VPNManagerStatus::disconnected, 5000));
+    QVERIFY(!m_recorder->statuses.contains(VPNManagerStatus::connected));
+    QVERIFY(!m_tunnel->isOnDemandEnabled());
+    QTRY_VERIFY(clientActiveConnection().isEmpty());
+    QTRY_COMPARE(sourceAddress(), m_lab.value(QStringLiteral("ULVEX_LAB_CLIENT_IP")));
+    QVERIFY(!logContains(QStringLiteral("bringing the VPN tunnel up again")));
+    // The IKE SA that carried no tunnel is gone from the server too.
+    const QByteArray desktop = m_lab.value(QStringLiteral("ULVEX_LAB_CLIENT_IP")).toUtf8();
+    QVERIFY(!desktop.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            QByteArray peers;
+            return m_lab.run(QStringLiteral("server-peers"), &peers) && !peers.split('\n').contains(desktop);
+        }(),
+        10000);
 }
 
 // The keyring is asked when NetworkManager asks the agent, after the connect that stored the
@@ -687,7 +738,7 @@ void TestNetworkManagerLab::nothingLeavesInClearWhileTunnelIsWanted()
     }
     m_tunnel = makeTunnel();
     QVERIFY(connectAndWait(labSettings(m_lab.eapPassword())));
-    // The lab's server gives the tunnel no IPv6: all of it is refused.
+    // IPv6 that the tunnel does not carry is refused.
     QString rules;
     QCOMPARE(
         LabEnvironment::execute(QStringLiteral("ip"), {QStringLiteral("-6"), QStringLiteral("rule")}, &rules),
@@ -713,6 +764,32 @@ void TestNetworkManagerLab::nothingLeavesInClearWhileTunnelIsWanted()
     QTRY_VERIFY_WITH_TIMEOUT(probeInternet(), 10000);
     const QByteArray flowing = clearCount();
     QVERIFY2(flowing.contains("> 10.252.0.1"), flowing.constData());
+}
+
+// The desktop's link carries IPv6 to the "internet", which leaves in clear without a tunnel. A
+// server that offers the tunnel no IPv6 leaves it to the block: while the tunnel is up, IPv6 goes
+// nowhere.
+void TestNetworkManagerLab::ipv6IsHeldWhenTheServerOffersNone()
+{
+    if (isGuest()) {
+        QSKIP("the lab user's case");
+    }
+    const QString internet6 = m_lab.value(QStringLiteral("ULVEX_LAB_INTERNET_IP6"));
+    const auto ping6 = [&internet6] {
+        return LabEnvironment::execute(QStringLiteral("ping"),
+                                       {QStringLiteral("-6"), QStringLiteral("-c"), QStringLiteral("1"),
+                                        QStringLiteral("-W"), QStringLiteral("2"), internet6}) == 0;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(ping6(), 10000);
+    QVERIFY(m_lab.run(QStringLiteral("offer-no-ipv6")));
+    const auto restore = qScopeGuard([this] { QVERIFY(m_lab.run(QStringLiteral("load-server"))); });
+    m_tunnel = makeTunnel();
+    QVERIFY(connectAndWait(labSettings(m_lab.eapPassword())));
+    QVERIFY(m_lab.run(QStringLiteral("watch-clear")));
+    QVERIFY(!ping6());
+    QVERIFY(probeInternet());
+    const QByteArray held = clearCount();
+    QVERIFY2(held.startsWith("0\n"), held.constData());
 }
 
 // charon-nm runs no dead-peer detection: the client's own check through the tunnel notices a server

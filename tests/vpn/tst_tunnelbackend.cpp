@@ -68,11 +68,12 @@ void TestTunnelBackend::deactivations_data()
     QTest::addColumn<Kind>("kind");
     QTest::addColumn<bool>("refusedByServer");
     const int bound = int(NetworkManagerFailure::certificateRefusalBound.count());
-    // NetworkManager says only "unknown" for a refused certificate and a refused password alike.
-    QTest::newRow("refused at once: the certificate")
-        << Reason::unknown << 20 << false << Kind::certificateRejected << false;
+    // NetworkManager says only "unknown" for a refused certificate, a refused tunnel and a refused
+    // password alike.
+    QTest::newRow("refused at once: the certificate or the tunnel")
+        << Reason::unknown << 20 << false << Kind::certificateOrTunnelRefused << false;
     QTest::newRow("refused just under the bound")
-        << Reason::unknown << bound - 1 << false << Kind::certificateRejected << false;
+        << Reason::unknown << bound - 1 << false << Kind::certificateOrTunnelRefused << false;
     QTest::newRow("refused after the server's delay: the password")
         << Reason::unknown << bound << false << Kind::authenticationFailed << true;
     QTest::newRow("ended before reaching the server")

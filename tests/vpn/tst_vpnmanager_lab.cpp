@@ -40,6 +40,7 @@ private Q_SLOTS:
     void failedFirstConnectIsNotRetriedAfterRestart();
     void refusedTunnelEndsAsVisibleFailure();
     void rekeyingStaysConnected();
+    void switchingServersHoldsTraffic();
     void passwordReplacedOnReconnect();
     void reconnectKeepsTheLoadedConnection();
     void serverOfAnUntrustedCaIsRefused_data();
@@ -72,6 +73,10 @@ private:
     bool secretLoaded() const;
     // The unique ids of the daemon's IKE SAs for the connection, with their states.
     QStringList ikeSas() const;
+    // The servers of the daemon's IKE SAs for the connection.
+    QStringList ikeServers() const;
+    // The names of the drop shunts the client daemon has installed.
+    QStringList installedShunts() const;
     // Loads the server's connections from a copy of its configuration, changed by a sed script.
     bool loadServerConnections(const QString &sedScript);
     // From now on, every 100 ms, a datagram as a DNS query to each address outside: the IPv4 and
@@ -234,6 +239,36 @@ QStringList TestVPNManagerLab::ikeSas() const
         }
     }
     return sas;
+}
+
+QStringList TestVPNManagerLab::ikeServers() const
+{
+    ViciMessage arguments;
+    arguments.setValue("ike", "ulvex");
+    const std::optional<ViciReply> reply =
+        command(m_lab.value(QStringLiteral("ULVEX_VICI_SOCKET")), "list-sas", arguments);
+    QStringList servers;
+    for (const ViciMessage &event : reply ? reply->streamed : QList<ViciMessage>()) {
+        if (const ViciMessage *ike = event.section("ulvex")) {
+            servers.append(QString::fromUtf8(ike->value("remote-host")));
+        }
+    }
+    return servers;
+}
+
+QStringList TestVPNManagerLab::installedShunts() const
+{
+    ViciMessage arguments;
+    arguments.setValue("drop", "yes");
+    const std::optional<ViciReply> reply =
+        command(m_lab.value(QStringLiteral("ULVEX_VICI_SOCKET")), "list-policies", arguments);
+    QStringList names;
+    for (const ViciMessage &event : reply ? reply->streamed : QList<ViciMessage>()) {
+        for (const ViciMessage::Entry &policy : event.entries()) {
+            names.append(QString::fromUtf8(policy.section.value("child")));
+        }
+    }
+    return names;
 }
 
 bool TestVPNManagerLab::loadServerConnections(const QString &sedScript)
@@ -472,6 +507,45 @@ void TestVPNManagerLab::rekeyingStaysConnected()
     QCOMPARE(m_manager->manager()->status(), VPNConnectionStatus::connected);
     QVERIFY2(m_recorder->statuses.isEmpty() || m_recorder->statuses == QList{VPNManagerStatus::connected},
              "the status left connected while rekeying");
+}
+
+// A switch to another server while connected: the shield that exempts the new server is installed
+// before the one that exempts the old server goes, and that before the new tunnel is initiated, so a
+// shield holds traffic at every step. The tunnel then runs to the new server, and back again.
+void TestVPNManagerLab::switchingServersHoldsTraffic()
+{
+    static const QRegularExpression installed(QStringLiteral("vici install '(ulvex-shield[^']*)'"));
+    static const QRegularExpression uninstalled(QStringLiteral("vici uninstall '(ulvex-shield[^']*)'"));
+    const QString first = m_lab.value(QStringLiteral("ULVEX_LAB_SERVER_IP"));
+    const QString second = m_lab.value(QStringLiteral("ULVEX_LAB_SECOND_SERVER_IP"));
+    m_manager = makeManager();
+    QVERIFY(connectAndWait(m_lab.eapPassword()));
+    QCOMPARE(ikeServers(), QStringList{first});
+    QCOMPARE(installedShunts().size(), 1);
+
+    for (const QString &server : {second, first}) {
+        const QString before = installedShunts().constFirst();
+        const qint64 mark = daemonLog().size();
+        m_recorder->statuses.clear();
+        VPNSettings settings = labSettings(m_lab.eapPassword());
+        settings.server.ip = server;
+        settings.config.ip = server;
+        m_manager->connect(settings, [](const std::optional<QString> &) {});
+        QVERIFY(waitForStatus(VPNManagerStatus::connected, 20000));
+        QCOMPARE(ikeServers(), QStringList{server});
+        QVERIFY(virtualAddress().startsWith(QStringLiteral("10.99.0.")));
+        QVERIFY(m_recorder->failures.isEmpty());
+
+        const QString log = QString::fromUtf8(daemonLog(mark));
+        const QRegularExpressionMatch in = installed.match(log);
+        const QRegularExpressionMatch out = uninstalled.match(log);
+        QVERIFY2(in.hasMatch() && out.hasMatch(), qPrintable(log));
+        QCOMPARE(out.captured(1), before);
+        QVERIFY(in.captured(1) != before);
+        QVERIFY(in.capturedStart() < out.capturedStart());
+        QVERIFY(out.capturedStart() < log.indexOf(QStringLiteral("vici initiate")));
+        QCOMPARE(installedShunts(), QStringList{in.captured(1)});
+    }
 }
 
 void TestVPNManagerLab::passwordReplacedOnReconnect()

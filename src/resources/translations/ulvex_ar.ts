@@ -131,6 +131,10 @@
         <source>The VPN server refused the connection. Please try another location.</source>
         <translation>رفض خادم VPN الاتصال. يُرجى تجربة موقع آخر.</translation>
     </message>
+    <message id="alert_tunnel_refused_or_unverified">
+        <source>The VPN server refused the connection or could not prove its identity, so no connection was made. Please try another location.</source>
+        <translation>رفض خادم VPN الاتصال أو تعذّر عليه إثبات هويته، لذا لم يُنشأ أي اتصال. يُرجى تجربة موقع آخر.</translation>
+    </message>
     <message id="alert_tunnel_secret_unavailable">
         <source>The VPN password could not be read from the keyring. Please unlock the keyring and try again.</source>
         <translation>تعذّرت قراءة كلمة مرور VPN من حلقة المفاتيح. يُرجى فتح قفل حلقة المفاتيح والمحاولة مجددًا.</translation>

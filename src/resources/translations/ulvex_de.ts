@@ -131,6 +131,10 @@
         <source>The VPN server refused the connection. Please try another location.</source>
         <translation>Der VPN-Server hat die Verbindung abgelehnt. Bitte wählen Sie einen anderen Standort.</translation>
     </message>
+    <message id="alert_tunnel_refused_or_unverified">
+        <source>The VPN server refused the connection or could not prove its identity, so no connection was made. Please try another location.</source>
+        <translation>Der VPN-Server hat die Verbindung abgelehnt oder konnte seine Identität nicht nachweisen, daher wurde keine Verbindung hergestellt. Bitte wählen Sie einen anderen Standort.</translation>
+    </message>
     <message id="alert_tunnel_secret_unavailable">
         <source>The VPN password could not be read from the keyring. Please unlock the keyring and try again.</source>
         <translation>Das VPN-Passwort konnte nicht aus dem Schlüsselbund gelesen werden. Bitte entsperren Sie den Schlüsselbund und versuchen Sie es erneut.</translation>

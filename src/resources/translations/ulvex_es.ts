@@ -131,6 +131,10 @@
         <source>The VPN server refused the connection. Please try another location.</source>
         <translation>El servidor VPN rechazó la conexión. Pruebe otra ubicación.</translation>
     </message>
+    <message id="alert_tunnel_refused_or_unverified">
+        <source>The VPN server refused the connection or could not prove its identity, so no connection was made. Please try another location.</source>
+        <translation>El servidor VPN rechazó la conexión o no pudo demostrar su identidad, así que no se estableció la conexión. Pruebe otra ubicación.</translation>
+    </message>
     <message id="alert_tunnel_secret_unavailable">
         <source>The VPN password could not be read from the keyring. Please unlock the keyring and try again.</source>
         <translation>No se pudo leer la contraseña de la VPN del llavero. Desbloquee el llavero e inténtelo de nuevo.</translation>

@@ -131,6 +131,10 @@
         <source>The VPN server refused the connection. Please try another location.</source>
         <translation>سرور VPN اتصال را رد کرد. لطفاً مکان دیگری را امتحان کنید.</translation>
     </message>
+    <message id="alert_tunnel_refused_or_unverified">
+        <source>The VPN server refused the connection or could not prove its identity, so no connection was made. Please try another location.</source>
+        <translation>سرور VPN اتصال را رد کرد یا نتوانست هویت خود را ثابت کند، بنابراین اتصالی برقرار نشد. لطفاً مکان دیگری را امتحان کنید.</translation>
+    </message>
     <message id="alert_tunnel_secret_unavailable">
         <source>The VPN password could not be read from the keyring. Please unlock the keyring and try again.</source>
         <translation>گذرواژهٔ VPN از جاکلیدی خوانده نشد. لطفاً قفل جاکلیدی را باز کنید و دوباره تلاش کنید.</translation>

@@ -131,6 +131,10 @@
         <source>The VPN server refused the connection. Please try another location.</source>
         <translation>Le serveur VPN a refusé la connexion. Veuillez essayer un autre emplacement.</translation>
     </message>
+    <message id="alert_tunnel_refused_or_unverified">
+        <source>The VPN server refused the connection or could not prove its identity, so no connection was made. Please try another location.</source>
+        <translation>Le serveur VPN a refusé la connexion ou n'a pas pu prouver son identité, la connexion n'a donc pas été établie. Veuillez essayer un autre emplacement.</translation>
+    </message>
     <message id="alert_tunnel_secret_unavailable">
         <source>The VPN password could not be read from the keyring. Please unlock the keyring and try again.</source>
         <translation>Le mot de passe VPN n'a pas pu être lu dans le trousseau. Veuillez déverrouiller le trousseau et réessayer.</translation>

@@ -131,6 +131,10 @@
         <source>The VPN server refused the connection. Please try another location.</source>
         <translation>O servidor VPN recusou a conexão. Tente outro local.</translation>
     </message>
+    <message id="alert_tunnel_refused_or_unverified">
+        <source>The VPN server refused the connection or could not prove its identity, so no connection was made. Please try another location.</source>
+        <translation>O servidor VPN recusou a conexão ou não conseguiu comprovar a própria identidade, por isso nenhuma conexão foi feita. Tente outro local.</translation>
+    </message>
     <message id="alert_tunnel_secret_unavailable">
         <source>The VPN password could not be read from the keyring. Please unlock the keyring and try again.</source>
         <translation>Não foi possível ler a senha da VPN no chaveiro. Desbloqueie o chaveiro e tente novamente.</translation>

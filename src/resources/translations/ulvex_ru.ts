@@ -131,6 +131,10 @@
         <source>The VPN server refused the connection. Please try another location.</source>
         <translation>VPN-сервер отклонил подключение. Выберите другое местоположение.</translation>
     </message>
+    <message id="alert_tunnel_refused_or_unverified">
+        <source>The VPN server refused the connection or could not prove its identity, so no connection was made. Please try another location.</source>
+        <translation>VPN-сервер отклонил подключение или не смог подтвердить свою подлинность, поэтому подключение не установлено. Выберите другое местоположение.</translation>
+    </message>
     <message id="alert_tunnel_secret_unavailable">
         <source>The VPN password could not be read from the keyring. Please unlock the keyring and try again.</source>
         <translation>Не удалось прочитать пароль VPN из связки ключей. Разблокируйте связку ключей и повторите попытку.</translation>

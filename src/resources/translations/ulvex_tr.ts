@@ -131,6 +131,10 @@
         <source>The VPN server refused the connection. Please try another location.</source>
         <translation>VPN sunucusu bağlantıyı reddetti. Lütfen başka bir konum deneyin.</translation>
     </message>
+    <message id="alert_tunnel_refused_or_unverified">
+        <source>The VPN server refused the connection or could not prove its identity, so no connection was made. Please try another location.</source>
+        <translation>VPN sunucusu bağlantıyı reddetti veya kimliğini kanıtlayamadı, bu yüzden bağlantı kurulmadı. Lütfen başka bir konum deneyin.</translation>
+    </message>
     <message id="alert_tunnel_secret_unavailable">
         <source>The VPN password could not be read from the keyring. Please unlock the keyring and try again.</source>
         <translation>VPN parolası anahtarlıktan okunamadı. Lütfen anahtarlığın kilidini açıp tekrar deneyin.</translation>

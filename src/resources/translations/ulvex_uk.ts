@@ -131,6 +131,10 @@
         <source>The VPN server refused the connection. Please try another location.</source>
         <translation>VPN-сервер відхилив з’єднання. Виберіть інше розташування.</translation>
     </message>
+    <message id="alert_tunnel_refused_or_unverified">
+        <source>The VPN server refused the connection or could not prove its identity, so no connection was made. Please try another location.</source>
+        <translation>VPN-сервер відхилив з’єднання або не зміг підтвердити свою автентичність, тому з’єднання не встановлено. Виберіть інше розташування.</translation>
+    </message>
     <message id="alert_tunnel_secret_unavailable">
         <source>The VPN password could not be read from the keyring. Please unlock the keyring and try again.</source>
         <translation>Не вдалося прочитати пароль VPN зі сховища ключів. Розблокуйте сховище ключів і спробуйте ще раз.</translation>

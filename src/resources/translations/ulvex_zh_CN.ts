@@ -131,6 +131,10 @@
         <source>The VPN server refused the connection. Please try another location.</source>
         <translation>VPN 服务器拒绝了连接。请尝试其他位置。</translation>
     </message>
+    <message id="alert_tunnel_refused_or_unverified">
+        <source>The VPN server refused the connection or could not prove its identity, so no connection was made. Please try another location.</source>
+        <translation>VPN 服务器拒绝了连接或无法证明其身份，因此未建立连接。请尝试其他位置。</translation>
+    </message>
     <message id="alert_tunnel_secret_unavailable">
         <source>The VPN password could not be read from the keyring. Please unlock the keyring and try again.</source>
         <translation>无法从密钥环读取 VPN 密码。请解锁密钥环后重试。</translation>

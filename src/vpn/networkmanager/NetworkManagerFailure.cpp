@@ -79,9 +79,10 @@ TunnelFailure unexplained(std::optional<std::chrono::milliseconds> sinceConnecti
     const QString after =
         QStringLiteral(" %1 ms after the exchange with the server began").arg(sinceConnecting->count());
     if (*sinceConnecting < NetworkManagerFailure::certificateRefusalBound) {
-        return failure(Kind::certificateRejected, false,
+        return failure(Kind::certificateOrTunnelRefused, false,
                        QStringLiteral("the login ended") + after +
-                           QStringLiteral(", before a password could be checked: the server's certificate"));
+                           QStringLiteral(", before a password could be refused: the server's certificate "
+                                          "was refused here, or the server refused the tunnel"));
     }
     return failure(Kind::authenticationFailed, true, QStringLiteral("the login was refused") + after);
 }

@@ -12,11 +12,12 @@
 class NetworkManagerFailure final
 {
 public:
-    // A login that the plugin gives up on sooner than this after it started the exchange was
-    // refused on this side, at the server's certificate (right after the server's first answer),
-    // before any password was sent. A refused password takes longer: servers hold their answer
-    // back against guessing (strongSwan for 2 s). NetworkManager passes neither on (both end with
-    // reason 0), so the time is the only clue.
+    // A login that the plugin gives up on sooner than this after it started the exchange was not
+    // refused for its password: servers hold that answer back against guessing (strongSwan for
+    // 2 s). It ended at the server's certificate, refused on this side right after the server's
+    // first answer, or at the tunnel, which the server refused after accepting the password.
+    // NetworkManager passes none of the three on (all end with reason 0, after the same failures
+    // of the plugin), so the time is the only clue, and it cannot tell the first two apart.
     static constexpr std::chrono::milliseconds certificateRefusalBound{1500};
 
     NetworkManagerFailure() = delete;

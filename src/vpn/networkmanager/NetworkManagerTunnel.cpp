@@ -692,15 +692,16 @@ void NetworkManagerTunnel::failCall(const QDBusMessage &error, const QString &wh
     attemptFailed(failure);
 }
 
-// Refused credentials or a refused certificate stay refused: retrying would only knock on the
-// server's door for ever, now and at every later start. A password the keyring could not hand
-// over stays out of reach too, and a locked keyring would put its unlock prompt up again at every
-// retry: the user hears which it is instead.
+// Refused credentials or a refused certificate (or what may be one) stay refused: retrying would only knock
+// on the server's door for ever, now and at every later start. A password the keyring could not hand over
+// stays out of reach too, and a locked keyring would put its unlock prompt up again at every retry: the user
+// hears which it is instead.
 bool NetworkManagerTunnel::retryCanFix(const TunnelFailure &failure)
 {
     switch (failure.kind) {
     case TunnelFailure::Kind::authenticationFailed:
     case TunnelFailure::Kind::certificateRejected:
+    case TunnelFailure::Kind::certificateOrTunnelRefused:
     case TunnelFailure::Kind::secretUnavailable:
     case TunnelFailure::Kind::keyringMissing:
     case TunnelFailure::Kind::keyringLocked:

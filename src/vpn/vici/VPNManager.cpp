@@ -13,6 +13,8 @@
 #include "vpn/vici/ViciClient.h"
 #include "vpn/vici/ViciProfile.h"
 
+#include <QHostAddress>
+#include <QNetworkInterface>
 #include <QSettings>
 
 #include <algorithm>
@@ -27,6 +29,10 @@ constexpr int pollInterval = 2000;
 // The daemon sends its log lines from a queue of their own, so the line that names why an attempt
 // failed can arrive just after the event that ends the attempt; the verdict waits this long for it.
 constexpr int failureLogGrace = 500;
+// The virtual address of a tunnel that is gone leaves the kernel within milliseconds; it is looked
+// for this often, this many times at most.
+constexpr int addressGoneCheckInterval = 5;
+constexpr int addressGoneChecks = 400;
 // A disconnect waits this long for the server to confirm; then the daemon drops the SA anyway.
 constexpr int terminateTimeout = 3000;
 // With on-demand, a tunnel that is wanted but absent this long after an attempt is started again.
@@ -76,6 +82,12 @@ bool ikeIsUp(const QByteArray &state)
 bool childIsUp(const QByteArray &state)
 {
     return state == "INSTALLED" || state == "REKEYING" || state == "REKEYED" || state == "UPDATING";
+}
+
+QByteArray shieldName(std::size_t slot)
+{
+    const QLatin1StringView name = ViciProfile::shieldNames.at(slot);
+    return {name.data(), name.size()};
 }
 
 } // namespace
@@ -408,12 +420,33 @@ void VPNManager::loadSecret(const QString &password, const std::function<void(co
                            fail(*error);
                            return;
                        }
-                       refresh([this]() {
-                           if (m_wantUp && m_sa == SaState::none) {
-                               initiate();
-                           }
-                       });
+                       refresh([this]() { initiateUnlessUp(); });
                    });
+}
+
+void VPNManager::initiateUnlessUp()
+{
+    if (!m_wantUp) {
+        return;
+    }
+    if (m_sa != SaState::none && onAnotherServer()) {
+        // The daemon keeps the SA of a connection loaded anew: the tunnel to the server left behind
+        // goes first, so that nothing of the new one travels inside it.
+        log(QStringLiteral("closing the VPN tunnel to the previous server ") + m_saServer);
+        terminate([this]() { initiateUnlessUp(); });
+        return;
+    }
+    if (m_sa == SaState::none) {
+        initiate();
+    }
+}
+
+// Whether the daemon's IKE SA goes to a server other than the profile's (after a switch). A server
+// given by name is never taken for another.
+bool VPNManager::onAnotherServer() const
+{
+    const QHostAddress server(m_profile ? m_profile->serverAddress : QString());
+    return !m_saServer.isEmpty() && !server.isNull() && QHostAddress(m_saServer) != server;
 }
 
 void VPNManager::initiate()
@@ -434,20 +467,20 @@ void VPNManager::initiate()
     });
 }
 
-void VPNManager::terminate()
+void VPNManager::terminate(std::function<void()> then)
 {
     ViciMessage arguments;
     arguments.setValue("ike", connectionName)
         .setValue("force", "yes")
         .setValue("timeout", QByteArray::number(terminateTimeout));
-    m_client->call("terminate", arguments, [this](const ViciReply &) { refresh(); });
+    m_client->call("terminate", arguments,
+                   [this, then = std::move(then)](const ViciReply &) { refresh(then); });
 }
 
 void VPNManager::onDaemonAvailability(bool available)
 {
     m_loadedConnection.reset();
-    m_shieldExempt.reset();
-    m_shieldInstalled.reset();
+    m_shields.reset();
     if (!available) {
         const bool firstLoad = !m_loaded;
         m_loaded = true;
@@ -647,15 +680,19 @@ void VPNManager::applySas(const ViciReply &reply)
         return;
     }
     SaState state = SaState::none;
+    QString server;
     bool ikeUpWithoutChild = false;
-    bool virtualAddress = false;
+    QStringList virtualAddresses;
     for (const ViciMessage &event : reply.streamed) {
         const ViciMessage *ike = event.section(connectionName);
         if (!ike) {
             continue;
         }
         state = std::max(state, SaState::establishing);
-        virtualAddress = virtualAddress || !ike->list("local-vips").isEmpty();
+        server = QString::fromUtf8(ike->value("remote-host"));
+        for (const QByteArray &address : ike->list("local-vips")) {
+            virtualAddresses.append(QString::fromUtf8(address));
+        }
         if (!ikeIsUp(ike->value("state"))) {
             continue;
         }
@@ -674,15 +711,16 @@ void VPNManager::applySas(const ViciReply &reply)
             ikeUpWithoutChild = true;
         }
     }
-    m_sa = state;
-    // The kernel drops every IPv4 route through a device that loses its last IPv4 address: with
-    // ESP in user space the shield's routes went with the tunnel's virtual address. Installed
-    // again, they hold the traffic until the tunnel is back.
-    if (m_userspaceEsp && m_hadVirtualAddress && !virtualAddress && m_shieldInstalled == true) {
-        setShieldInstalled(false);
-        setShieldInstalled(true);
+    m_saServer = server;
+    // A tunnel to the server left behind by a switch is not the one wanted: it is on its way out.
+    if (m_wantUp && state == SaState::established && onAnotherServer()) {
+        state = SaState::establishing;
     }
-    m_hadVirtualAddress = virtualAddress;
+    m_sa = state;
+    if (m_userspaceEsp && !m_virtualAddresses.isEmpty() && virtualAddresses.isEmpty()) {
+        reinstallShieldWithout(m_virtualAddresses, 0);
+    }
+    m_virtualAddresses = virtualAddresses;
     if (state == SaState::established && m_wantUp && !m_terminating && !m_connectedSinceStart) {
         m_connectedSinceStart = true;
         setKeepUp(true);
@@ -702,6 +740,29 @@ void VPNManager::applySas(const ViciReply &reply)
         }
     }
     updateStatus();
+}
+
+// The kernel drops every IPv4 route through a device that loses its last IPv4 address: with ESP in
+// user space the shield's routes go with the tunnel's virtual address. The daemon removes that
+// address only after it has reported the SA gone, and routes installed again before then would go
+// with it too: they are installed again once no interface holds the address, and then hold the
+// traffic until the tunnel is back.
+void VPNManager::reinstallShieldWithout(const QStringList &virtualAddresses, int check)
+{
+    const QList<QHostAddress> held = QNetworkInterface::allAddresses();
+    const bool stillHeld =
+        std::any_of(virtualAddresses.cbegin(), virtualAddresses.cend(),
+                    [&held](const QString &address) { return held.contains(QHostAddress(address)); });
+    if (stillHeld && check < addressGoneChecks) {
+        QTimer::singleShot(addressGoneCheckInterval, m_context.get(), [this, virtualAddresses, check] {
+            reinstallShieldWithout(virtualAddresses, check + 1);
+        });
+        return;
+    }
+    if (m_client->isAvailable() && m_shields && (*m_shields)[m_activeShield].installed) {
+        setShieldInstalled(m_activeShield, false);
+        setShieldInstalled(m_activeShield, true);
+    }
 }
 
 VPNConnectionStatus VPNManager::derivedStatus() const
@@ -735,48 +796,119 @@ void VPNManager::applyShield()
     if (!m_client->isAvailable()) {
         return;
     }
+    if (!m_shields) {
+        readShields();
+        return;
+    }
+    std::array<Shield, 2> &shields = *m_shields;
     if (!m_wantUp && !m_blockWhenOff) {
-        if (m_shieldInstalled != false) {
-            setShieldInstalled(false);
+        for (std::size_t slot = 0; slot < shields.size(); ++slot) {
+            if (shields[slot].installed) {
+                setShieldInstalled(slot, false);
+            }
         }
         return;
     }
     const QStringList exempt = TunnelManager::blockExemptions(
         m_profile ? std::optional(m_profile->serverAddress) : std::nullopt, m_blockWhenOff);
-    if (m_shieldExempt == exempt && m_shieldInstalled == true) {
+    Shield &active = shields[m_activeShield];
+    if (active.exempt == exempt) {
+        if (!active.installed) {
+            setShieldInstalled(m_activeShield, true);
+        }
         return;
     }
-    if (m_shieldExempt != exempt) {
-        // The daemon keeps an installed shunt as it was: out with the old shield before the new.
-        if (m_shieldInstalled != false) {
-            setShieldInstalled(false);
-        }
-        m_shieldExempt = exempt;
-        m_client->call("load-conn", ViciProfile::shieldMessage(exempt), [this](const ViciReply &reply) {
-            if (const auto error = commandError(reply)) {
-                log(QStringLiteral("error blocking traffic outside the VPN tunnel - ") + *error);
-                m_shieldExempt.reset();
-            }
-        });
+    if (active.installed) {
+        replaceShield(exempt);
+        return;
     }
-    setShieldInstalled(true);
+    // Nothing under this name holds traffic: it takes the new shield in place.
+    loadShield(m_activeShield, exempt);
+    setShieldInstalled(m_activeShield, true);
 }
 
-void VPNManager::setShieldInstalled(bool installed)
+void VPNManager::readShields()
 {
-    m_shieldInstalled = installed;
-    const QByteArray name(ViciProfile::shieldName.data(), ViciProfile::shieldName.size());
+    if (m_readingShields) {
+        return;
+    }
+    m_readingShields = true;
     ViciMessage arguments;
-    arguments.setValue("child", name).setValue("ike", name);
-    m_client->call(installed ? "install" : "uninstall", arguments, [this, installed](const ViciReply &reply) {
-        const std::optional<QString> error = commandError(reply);
-        if (!installed || !error) {
-            // Removing a shield that is not there (none left by an earlier run) is no failure.
+    arguments.setValue("drop", "yes");
+    m_client->call("list-policies", arguments, [this](const ViciReply &reply) {
+        m_readingShields = false;
+        if (!reply.ok || m_shields) {
             return;
         }
-        log(QStringLiteral("error blocking traffic outside the VPN tunnel - ") + *error);
-        m_shieldInstalled.reset();
+        std::array<Shield, 2> shields;
+        for (const ViciMessage &event : reply.streamed) {
+            for (const ViciMessage::Entry &policy : event.entries()) {
+                for (std::size_t slot = 0; slot < shields.size(); ++slot) {
+                    const QByteArray name = shieldName(slot);
+                    shields[slot].installed =
+                        shields[slot].installed ||
+                        (policy.section.value("ike") == name && policy.section.value("child") == name);
+                }
+            }
+        }
+        m_shields = shields;
+        m_activeShield = !shields[0].installed && shields[1].installed ? 1 : 0;
+        applyShield();
     });
+}
+
+void VPNManager::loadShield(std::size_t slot, const QStringList &exempt)
+{
+    (*m_shields)[slot].exempt = exempt;
+    m_client->call("load-conn", ViciProfile::shieldMessage(exempt, ViciProfile::shieldNames.at(slot)),
+                   [this, slot](const ViciReply &reply) {
+                       if (const auto error = commandError(reply)) {
+                           log(QStringLiteral("error blocking traffic outside the VPN tunnel - ") + *error);
+                           if (m_shields) {
+                               (*m_shields)[slot].exempt.reset();
+                           }
+                       }
+                   });
+}
+
+// The daemon keeps an installed shunt as it was installed, and dropping the old shield before
+// installing the new one would let traffic out in between: the new one goes in beside it, under the
+// other name. The daemon takes commands in order, so the old one is gone, with its block of the new
+// server, before any later command (an initiate) runs.
+void VPNManager::replaceShield(const QStringList &exempt)
+{
+    const std::size_t previous = m_activeShield;
+    const std::size_t next = 1 - previous;
+    if ((*m_shields)[next].installed) {
+        // Left by an earlier run, with exemptions unknown; the active one holds meanwhile.
+        setShieldInstalled(next, false);
+    }
+    loadShield(next, exempt);
+    setShieldInstalled(next, true);
+    setShieldInstalled(previous, false);
+    m_activeShield = next;
+}
+
+void VPNManager::setShieldInstalled(std::size_t slot, bool installed)
+{
+    (*m_shields)[slot].installed = installed;
+    const QByteArray name = shieldName(slot);
+    ViciMessage arguments;
+    arguments.setValue("child", name).setValue("ike", name);
+    m_client->call(installed ? "install" : "uninstall", arguments,
+                   [this, installed, slot](const ViciReply &reply) {
+                       const std::optional<QString> error = commandError(reply);
+                       if (!installed || !error) {
+                           // Removing a shield that is not there (none left by an earlier run) is no failure.
+                           return;
+                       }
+                       log(QStringLiteral("error blocking traffic outside the VPN tunnel - ") + *error);
+                       if (m_shields) {
+                           // Tried again with the next change of the status.
+                           (*m_shields)[slot].installed = false;
+                           (*m_shields)[slot].exempt.reset();
+                       }
+                   });
 }
 
 void VPNManager::updateStatus()

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -37,6 +38,8 @@ struct ViciReply;
 // From a connect until the user disconnects, a drop shunt of the daemon (the shield) holds every
 // packet that the tunnel does not carry: nothing leaves in clear while the tunnel is re-established,
 // nor over IPv6 when the server offers none. The daemon's tunnel policies take precedence over it.
+// The shield for another server is installed beside the one it replaces, under the other of its two
+// names, before that one goes.
 class VPNManager final
 {
     Q_DISABLE_COPY_MOVE(VPNManager)
@@ -92,8 +95,10 @@ private:
     void onDaemonEvent(const QByteArray &name, const ViciMessage &message);
     void refresh(std::function<void()> then = {});
     void applySas(const ViciReply &reply);
+    void initiateUnlessUp();
+    bool onAnotherServer() const;
     void initiate();
-    void terminate();
+    void terminate(std::function<void()> then = {});
     void loadSecretAndInitiate(bool logFailures);
     void loadSecret(const QString &password, const std::function<void(const QString &)> &fail);
     void settleFailedAttempt();
@@ -110,7 +115,13 @@ private:
     // Brings the daemon's shield in line with what is wanted: installed, for the current server,
     // from a connect until the user's disconnect (or always, with the kill switch).
     void applyShield();
-    void setShieldInstalled(bool installed);
+    // Asks the daemon which of the shield's names it holds installed (an earlier run may have left
+    // one, or both), then applies the shield.
+    void readShields();
+    void loadShield(std::size_t slot, const QStringList &exempt);
+    void replaceShield(const QStringList &exempt);
+    void setShieldInstalled(std::size_t slot, bool installed);
+    void reinstallShieldWithout(const QStringList &virtualAddresses, int check);
     void readDaemonPlugins();
 
     std::unique_ptr<QObject> m_context;
@@ -134,14 +145,24 @@ private:
     std::vector<std::function<void()>> m_afterRefresh;
     QElapsedTimer m_sinceInitiate;
     bool m_blockWhenOff = false;
-    // The server the daemon's shield exempts, and whether the shield is installed, as far as this
-    // client knows while the daemon stays up: a daemon found anew may hold one from an earlier run.
-    std::optional<QStringList> m_shieldExempt;
-    std::optional<bool> m_shieldInstalled;
+    // What the daemon holds under each of the shield's names, as far as this client knows while the
+    // daemon stays up; unknown until read from a daemon found anew.
+    struct Shield
+    {
+        std::optional<QStringList> exempt;
+        bool installed = false;
+    };
+    std::optional<std::array<Shield, 2>> m_shields;
+    bool m_readingShields = false;
+    // The name under which the shield for the current exemptions is, or is to be, installed.
+    std::size_t m_activeShield = 0;
     // The daemon runs ESP in user space (its kernel-libipsec plugin): its shunts are routes to its
     // TUN device, which the kernel drops together with the tunnel's virtual address.
     bool m_userspaceEsp = false;
-    bool m_hadVirtualAddress = false;
+    // The virtual addresses of the daemon's IKE SA for the connection.
+    QStringList m_virtualAddresses;
+    // The server of the daemon's IKE SA for the connection, while there is one.
+    QString m_saServer;
     // Why the daemon's log says the current attempt failed, once it has said so.
     std::optional<TunnelFailure> m_attemptFailure;
     // The IKE SA of an attempt that failed, while its verdict waits for the daemon's log line.

@@ -11,7 +11,7 @@ constexpr int defaultCommandTimeout = 15000;
 // Streamed replies the command connection must be registered for before it takes commands.
 QList<QByteArray> streamedEvents()
 {
-    return {QByteArrayLiteral("list-sa"), QByteArrayLiteral("list-conn")};
+    return {QByteArrayLiteral("list-sa"), QByteArrayLiteral("list-conn"), QByteArrayLiteral("list-policy")};
 }
 
 ViciReply failedReply(const QString &error)

@@ -178,9 +178,9 @@ ViciMessage ViciProfile::connectionMessage(const VPNProfile &profile, const QLis
     return message;
 }
 
-ViciMessage ViciProfile::shieldMessage(const QStringList &exemptAddresses)
+ViciMessage ViciProfile::shieldMessage(const QStringList &exemptAddresses, QLatin1StringView shield)
 {
-    const QByteArray name = QByteArray(shieldName.data(), shieldName.size());
+    const QByteArray name = QByteArray(shield.data(), shield.size());
 
     ViciMessage child;
     child.setValue("mode", "drop")
