@@ -120,16 +120,21 @@ void UserDataManager::finishLoading(bool persistent)
 
 void UserDataManager::whenLoaded(const QObject *context, std::function<void()> callback)
 {
-    if (isLoaded()) {
-        callback();
-        return;
+    {
+        // Under the lock that the end of the load takes too, so that loaded() cannot slip between
+        // the look and the connection.
+        const QMutexLocker locker(&m_mutex);
+        if (!m_loaded.load()) {
+            // One call: the connection goes with its first delivery.
+            const auto connection = std::make_shared<QMetaObject::Connection>();
+            *connection = connect(this, &UserDataManager::loaded, context, [connection, callback] {
+                disconnect(*connection);
+                callback();
+            });
+            return;
+        }
     }
-    // One call: the connection goes with its first delivery.
-    const auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = connect(this, &UserDataManager::loaded, context, [connection, callback] {
-        disconnect(*connection);
-        callback();
-    });
+    callback();
 }
 
 void UserDataManager::finishWrites()

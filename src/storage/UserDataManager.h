@@ -32,9 +32,9 @@
 // written before the read ends wins over the one the keyring then gives.
 //
 // Writers take effect at once in memory; the keyring follows asynchronously, in the order written,
-// so the interface thread never waits for it (a locked keyring is asked to unlock through its own
-// prompt). Writes still under way when the application quits are finished before it ends. Reads are
-// safe from any thread (the authorisation interceptor reads the tokens on the HTTP client's thread)
+// so the interface thread never waits for it (a keyring locked since the start is asked to unlock
+// through its own prompt). Writes still under way when the application quits are finished before it ends.
+// Reads are safe from any thread (the authorisation interceptor reads the tokens on the HTTP client's thread)
 // and always see a whole old or new value.
 class UserDataManager final : public QObject
 {
@@ -61,7 +61,7 @@ public:
 
     // True once the stored session has been read, or the keyring has been found unusable.
     bool isLoaded() const { return m_loaded.load(); }
-    // Runs the callback once the store is loaded: at once when it is, otherwise on the store's
+    // Runs the callback once the store is loaded: at once when it is, otherwise on the context's
     // thread when loaded() comes, unless the context has gone by then.
     void whenLoaded(const QObject *context, std::function<void()> callback);
 

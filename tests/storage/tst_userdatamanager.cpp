@@ -51,6 +51,8 @@ private Q_SLOTS:
     void writesLeaveTheCallerAtOnce();
     void readsDuringWritesSeeWholeValues();
     void settingsFileHoldsNoSecrets();
+    // Locks the keyring for good: the last one that uses it.
+    void lockedKeyringAtStartKeepsTheSessionInMemory();
     // Run alone with no reachable bus (see tests/storage/CMakeLists.txt).
     void memoryFallbackWithoutSecretService();
 
@@ -329,6 +331,27 @@ void TestUserDataManager::settingsFileHoldsNoSecrets()
         QVERIFY2(!settings.contains(secret), secret);
     for (const QString &line : LogService::instance().logs())
         QVERIFY2(!line.contains(QStringLiteral("VALUE")), qPrintable(line));
+}
+
+// Nobody may be there to answer an unlock prompt at start: the read does not ask, and the run
+// goes on in memory, as without a keyring.
+void TestUserDataManager::lockedKeyringAtStartKeepsTheSessionInMemory()
+{
+    startStore()->storeCode(QStringLiteral("ULVX-LOCKED-AWAY"));
+    QVERIFY(TestSupport::lockDefaultKeyring());
+    const qsizetype logMark = LogService::instance().logs().size();
+    const auto store = startStore();
+    QVERIFY(store->isLoaded());
+    QVERIFY(!store->isPersistent());
+    QVERIFY(!store->keychainWriter());
+    QVERIFY(!store->storedCode());
+    const QString logged = LogService::instance().logs().mid(logMark).join(QString());
+    QVERIFY(logged.contains(QStringLiteral("the collection is locked")));
+    QVERIFY(logged.contains(
+        QStringLiteral("Secret Service unavailable - the session is kept in memory for this run")));
+    QVERIFY(!logged.contains(QStringLiteral("asking the user to unlock")));
+    store->storeCode(QStringLiteral("ULVX-1234"));
+    QCOMPARE(store->storedCode(), std::optional<QString>(QStringLiteral("ULVX-1234")));
 }
 
 void TestUserDataManager::memoryFallbackWithoutSecretService()
