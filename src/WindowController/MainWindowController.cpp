@@ -156,9 +156,13 @@ void MainWindowController::buildStatusBarItem()
             showServerItems();
     });
 
-    const bool hasSession = UserDataManager::shared().refreshToken().has_value();
     m_connectMenuItem = addMenuItem(connectTitle(m_vpnState), &MainWindowController::connectMenuItemClicked);
-    m_connectMenuItem->setEnabled(hasSession);
+    // The stored session may still be on its way from the keyring.
+    m_connectMenuItem->setEnabled(false);
+    UserDataManager::shared().whenLoaded(this, [this] {
+        if (UserDataManager::shared().hasTokens())
+            m_connectMenuItem->setEnabled(true);
+    });
     m_allServersMenuItem = new QAction(localized(QStringLiteral("action_all_servers")), m_statusBarMenu);
     m_allServersMenuItem->setVisible(false);
     connect(m_allServersMenuItem, &QAction::triggered, this, &MainWindowController::openServers);
@@ -224,7 +228,13 @@ void MainWindowController::openSettings()
     m_navVC->push(std::move(settings));
 }
 
+// A click before the stored session has been read is answered once it has.
 void MainWindowController::openServers()
+{
+    UserDataManager::shared().whenLoaded(this, [this] { openServersScreen(); });
+}
+
+void MainWindowController::openServersScreen()
 {
     const UserDataManager &session = UserDataManager::shared();
     if (!m_serversScreenBuilder || (!session.accessToken() && !session.refreshToken()))

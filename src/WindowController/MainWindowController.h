@@ -57,7 +57,8 @@ public:
 
     // Brings the window forward and pushes a settings screen unless one is already on top.
     void openSettings();
-    // Brings the window forward and pushes the servers screen, with a session and unless it is on top.
+    // Brings the window forward and pushes the servers screen, with a session and unless it is on top;
+    // once the stored session has been read.
     void openServers();
     // Selects the server whose id is the item's data and lets the coordinator connect to it; nothing
     // without a session or for a server no longer in the list.
@@ -119,6 +120,7 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    void openServersScreen();
     void buildWindow(std::unique_ptr<VelViewController> launch, ScreenBuilder login);
     void buildStatusBarItem();
     QAction *addMenuItem(const QString &title, void (MainWindowController::*signal)());

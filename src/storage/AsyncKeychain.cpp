@@ -149,12 +149,13 @@ void AsyncKeychain::withService(std::function<void(const Service &service)> next
                        }));
 }
 
-void AsyncKeychain::withUnlockedDefaultCollection(const Service &service, Then next, Failed failed)
+void AsyncKeychain::withUnlockedDefaultCollection(const Service &service, Unlocking unlocking, Then next,
+                                                  Failed failed)
 {
     const QPointer<AsyncKeychain> self(this);
     secret_collection_for_alias(
         service.get(), SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, beginStep(m_stepBound), onReady,
-        continuation([self, service, next, failed](GObject *, GAsyncResult *result) {
+        continuation([self, service, unlocking, next, failed](GObject *, GAsyncResult *result) {
             GError *rawError = nullptr;
             const auto collection = adoptObject(secret_collection_for_alias_finish(result, &rawError));
             const ErrorPointer error(rawError);
@@ -174,6 +175,12 @@ void AsyncKeychain::withUnlockedDefaultCollection(const Service &service, Then n
             }
             if (!secret_collection_get_locked(collection.get())) {
                 next();
+                return;
+            }
+            if (unlocking == Unlocking::never) {
+                log(QStringLiteral(
+                    "Secret Service default collection unavailable - the collection is locked"));
+                failed(Status::locked);
                 return;
             }
             self->unlock(service, collection.get(), next, failed);
@@ -228,7 +235,7 @@ void AsyncKeychain::store(const QString &key, const QByteArray &value, StoreDone
         withService(
             [this, key, value, finished, failed](const Service &service) {
                 withUnlockedDefaultCollection(
-                    service,
+                    service, Unlocking::prompt,
                     [this, service, key, value, finished] { replaceItem(service, key, value, finished); },
                     failed);
             },
@@ -365,6 +372,63 @@ void AsyncKeychain::readReference(const QByteArray &reference, ReadDone done)
     });
 }
 
+void AsyncKeychain::readAll(ReadAllDone done)
+{
+    const QPointer<AsyncKeychain> self(this);
+    const ReadAllDone finished = [self, done](Status status, const QMap<QString, QByteArray> &values) {
+        done(status, values);
+        if (self)
+            self->finishRequest();
+    };
+    enqueue([this, finished] {
+        const Failed failed = [finished](Status status) {
+            finished(status, {});
+        };
+        withService(
+            [this, finished, failed](const Service &service) {
+                withUnlockedDefaultCollection(
+                    service, Unlocking::never,
+                    [this, service, finished, failed] { searchAll(service, finished, failed); }, failed);
+            },
+            failed);
+    });
+}
+
+void AsyncKeychain::searchAll(const Service &service, ReadAllDone done, Failed failed)
+{
+    QMap<QString, QString> query = serviceQuery();
+    query.insert(QStringLiteral("synchronizable"), QStringLiteral("false"));
+    const auto flags = static_cast<SecretSearchFlags>(SECRET_SEARCH_ALL | SECRET_SEARCH_LOAD_SECRETS);
+    const QPointer<AsyncKeychain> self(this);
+    secret_service_search(
+        service.get(), &applicationSchema(), toHashTable(query).get(), flags, beginStep(m_stepBound), onReady,
+        continuation([self, service, done, failed](GObject *, GAsyncResult *result) {
+            GError *rawError = nullptr;
+            const ItemListPointer items(secret_service_search_finish(service.get(), result, &rawError));
+            const ErrorPointer error(rawError);
+            if (!self)
+                return;
+            self->endStep();
+            if (error) {
+                logFailure("Secret Service search failed", error.get());
+                failed(Status::failed);
+                return;
+            }
+            QMap<QString, QByteArray> values;
+            for (GList *node = items.get(); node; node = node->next) {
+                auto *const item = static_cast<SecretItem *>(node->data);
+                const HashTablePointer attributes(secret_item_get_attributes(item));
+                const QString key = fromHashTable(attributes.get()).value(QStringLiteral("account"));
+                const ValuePointer secret(secret_item_get_secret(item));
+                // A key written twice by an older client keeps its first item, as a lookup by key does.
+                if (const std::optional<QByteArray> data = fromSecretValue(secret.get());
+                    data && !key.isEmpty() && !values.contains(key))
+                    values.insert(key, *data);
+            }
+            done(Status::ok, values);
+        }));
+}
+
 void AsyncKeychain::loadSecret(const std::shared_ptr<SecretItemObject> &item, ReadDone done, Failed failed)
 {
     const QPointer<AsyncKeychain> self(this);
@@ -404,7 +468,7 @@ void AsyncKeychain::write(const QString &key, const std::optional<QByteArray> &v
             withService(
                 [this, key, value, finished](const Service &service) {
                     withUnlockedDefaultCollection(
-                        service,
+                        service, Unlocking::prompt,
                         [this, service, key, value, finished] {
                             replaceItem(service, key, *value,
                                         [finished](Status status, const QByteArray &) { finished(status); });
@@ -437,6 +501,13 @@ void AsyncKeychain::write(const QString &key, const std::optional<QByteArray> &v
             },
             finished);
     });
+}
+
+void AsyncKeychain::abandonPending()
+{
+    m_queue.clear();
+    if (m_cancellable)
+        g_cancellable_cancel(m_cancellable);
 }
 
 void AsyncKeychain::finishPending()

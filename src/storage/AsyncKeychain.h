@@ -44,6 +44,7 @@ public:
 
     using StoreDone = std::function<void(Status status, const QByteArray &reference)>;
     using ReadDone = std::function<void(Status status, const std::optional<QByteArray> &data)>;
+    using ReadAllDone = std::function<void(Status status, const QMap<QString, QByteArray> &values)>;
 
     static constexpr std::chrono::milliseconds defaultStepBound{3000};
     static constexpr std::chrono::milliseconds defaultPromptBound{120000};
@@ -59,8 +60,15 @@ public:
     void store(const QString &key, const QByteArray &value, StoreDone done);
     // The data of the item a persistent reference names, when that item is one of this keychain's.
     void readReference(const QByteArray &reference, ReadDone done);
+    // The data of every item of this keychain, by key, in one search. Never prompts: a locked
+    // default collection ends the request as locked, since nobody may be there to answer.
+    void readAll(ReadAllDone done);
     // Stores the value as store() does, or removes every item of the key when there is none.
     void write(const QString &key, const std::optional<QByteArray> &value);
+
+    // Drops the requests not yet started and cancels the step under way, whose request then fails:
+    // for an owner that has given up on the keyring.
+    void abandonPending();
 
     bool isBusy() const { return m_running; }
     // Runs the event loop until every request made so far has ended (each step is bounded): for an
@@ -87,11 +95,16 @@ private:
     void endStep();
 
     void withService(std::function<void(const Service &service)> next, Failed failed);
-    void withUnlockedDefaultCollection(const Service &service, Then next, Failed failed);
+    enum class Unlocking {
+        prompt,
+        never,
+    };
+    void withUnlockedDefaultCollection(const Service &service, Unlocking unlocking, Then next, Failed failed);
     // Asks the service to unlock the object (a collection or an item) through its own prompt.
     void unlock(const Service &service, void *object, Then next, Failed failed);
     void replaceItem(const Service &service, const QString &key, const QByteArray &value, StoreDone done);
     void findReference(const Service &service, const QString &key, StoreDone done);
+    void searchAll(const Service &service, ReadAllDone done, Failed failed);
     void loadSecret(const std::shared_ptr<SecretItemObject> &item, ReadDone done, Failed failed);
 
     QMap<QString, QString> serviceQuery() const;

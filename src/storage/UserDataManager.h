@@ -5,8 +5,13 @@
 #include "storage/KeychainWrapper.h"
 
 #include <QMutex>
+#include <QObject>
 #include <QString>
+#include <QTimer>
 
+#include <atomic>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -17,16 +22,23 @@
 // The tokens, the access code and the remembered code are secrets: each is one item in the Secret
 // Service (service "Ulvex VPN", access group "com.ulvex.vpn.session", key = its name, such as
 // "com.Ulvex-VPN.accessToken"), never written to the settings file. Only the autorun flag lives in
-// the settings. When the Secret Service is unavailable at start, the session is kept in memory for
-// the run and the log says so.
+// the settings.
+//
+// The stored session is read once, asynchronously, when the store is made: one search of the
+// keyring, so that the interface thread never waits for a slow or locked Secret Service. Until
+// that read has ended the secrets read as absent; whoever needs the stored session waits for
+// loaded() (or whenLoaded()). A keyring that is missing, locked or gives no answer within the bound
+// counts as unusable: the session is kept in memory for the run and the log says so. A value
+// written before the read ends wins over the one the keyring then gives.
 //
 // Writers take effect at once in memory; the keyring follows asynchronously, in the order written,
-// so the interface thread never waits for it (a locked keyring is asked to unlock through its own
-// prompt). Writes still under way when the application quits are finished before it ends. Reads are
-// safe from any thread (the authorisation interceptor reads the tokens on the HTTP client's thread)
+// so the interface thread never waits for it (a keyring locked since the start is asked to unlock
+// through its own prompt). Writes still under way when the application quits are finished before it ends.
+// Reads are safe from any thread (the authorisation interceptor reads the tokens on the HTTP client's thread)
 // and always see a whole old or new value.
-class UserDataManager final
+class UserDataManager final : public QObject
 {
+    Q_OBJECT
     Q_DISABLE_COPY_MOVE(UserDataManager)
 
 public:
@@ -39,10 +51,19 @@ public:
     // The process-wide store on the application's settings and keychain, created on first use.
     static UserDataManager &shared();
 
-    // A store on the given settings file (empty: the application's settings) and secret store.
-    // Reads the stored secrets once, here.
-    UserDataManager(QString settingsFile, std::unique_ptr<KeychainWrapper> secrets);
-    ~UserDataManager();
+    static constexpr std::chrono::milliseconds defaultLoadBound{5000};
+
+    // A store on the given settings file (empty: the application's settings) and secret store
+    // (none: memory only). Starts reading the stored secrets, bounded by loadBound.
+    UserDataManager(QString settingsFile, std::unique_ptr<KeychainWrapper> secrets,
+                    std::chrono::milliseconds loadBound = defaultLoadBound);
+    ~UserDataManager() override;
+
+    // True once the stored session has been read, or the keyring has been found unusable.
+    bool isLoaded() const { return m_loaded.load(); }
+    // Runs the callback once the store is loaded: at once when it is, otherwise on the context's
+    // thread when loaded() comes, unless the context has gone by then.
+    void whenLoaded(const QObject *context, std::function<void()> callback);
 
     // The access group of the session's secrets.
     static std::unique_ptr<KeychainWrapper> makeSessionKeychain();
@@ -77,13 +98,18 @@ public:
     bool autorun() const;
     void setAutorun(bool enabled);
 
-    // False when the session lives in memory only for this run.
-    bool isPersistent() const { return m_persistent; }
+    // False when the session lives in memory only for this run, and until the store is loaded.
+    bool isPersistent() const { return m_persistent.load(); }
 
-    // What writes the session's items into the keyring; none when the session is not persistent.
-    AsyncKeychain *keychainWriter() const { return m_writer.get(); }
+    // What reads and writes the session's items in the keyring; none when the session is not
+    // persistent (while loading, the writer that the load will keep or drop).
+    AsyncKeychain *keychainWriter() const { return m_writer; }
     // Waits, running the event loop, until the keyring holds every value written so far.
     void finishWrites();
+
+Q_SIGNALS:
+    // Once, when the store is loaded.
+    void loaded();
 
 private:
     struct Secrets
@@ -93,18 +119,24 @@ private:
         std::optional<QString> code;
         std::optional<QString> rememberedCode;
     };
+    using Field = std::optional<QString> Secrets::*;
 
-    void loadSecrets();
-    void storeSecret(const QString &key, const std::optional<QString> &value);
-    void setSecret(std::optional<QString> Secrets::*field, const QString &key,
-                   const std::optional<QString> &value);
-    std::optional<QString> secret(std::optional<QString> Secrets::*field) const;
+    void startLoading(std::chrono::milliseconds bound);
+    void didReadSecrets(AsyncKeychain::Status status, const QMap<QString, QByteArray> &values);
+    void didNotAnswer(std::chrono::milliseconds bound);
+    // Ends the load: keeps the writer when the keyring is usable, drops it otherwise.
+    void finishLoading(bool persistent);
+    void setSecret(Field field, const QString &key, const std::optional<QString> &value);
+    std::optional<QString> secret(Field field) const;
 
     const QString m_settingsFile;
-    const std::unique_ptr<KeychainWrapper> m_keychain;
-    std::unique_ptr<AsyncKeychain> m_writer;
-    bool m_persistent = false;
+    AsyncKeychain *m_writer = nullptr;
+    QTimer m_loadBound;
+    std::atomic<bool> m_loaded{false};
+    std::atomic<bool> m_persistent{false};
     mutable QMutex m_mutex;
     Secrets m_secrets;
+    // Fields written before the load ended: their values win over the keyring's.
+    QList<Field> m_writtenWhileLoading;
     std::optional<CodeResponseModel> m_codeData;
 };

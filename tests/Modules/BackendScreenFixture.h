@@ -4,6 +4,7 @@
 #include "FakeTunnelManager.h"
 #include "SandboxBackend.h"
 #include "ScreenTestWindow.h"
+#include "TestSupport.h"
 #include "app/GlobalVPNService.h"
 #include "storage/UserDataManager.h"
 
@@ -29,6 +30,7 @@ protected:
         QStandardPaths::setTestModeEnabled(true);
         QVERIFY(m_backend.start());
         m_backend.exportClientEnvironment(trust);
+        QVERIFY(TestSupport::waitUntilLoaded(UserDataManager::shared()));
         QVERIFY(UserDataManager::shared().isPersistent());
         GlobalVPNService::shared().setTunnelManagerFactory(
             [tunnel = m_tunnel] { return std::make_unique<FakeTunnelManager>(tunnel); });

@@ -7,7 +7,9 @@
 #include "NavigationController/VelNavigationController.h"
 #include "NavigationController/VelViewController.h"
 #include "SandboxBackend.h"
+#include "TestSupport.h"
 #include "api/AuthService.h"
+#include "diagnostics/LogService.h"
 #include "resources/FontBook.h"
 #include "resources/NamedColors.h"
 #include "storage/UserDataManager.h"
@@ -18,6 +20,7 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include <csignal>
 #include <memory>
 
 namespace {
@@ -37,11 +40,11 @@ std::unique_ptr<VelViewController> namedScreen(const QString &name)
 // A window with the launch screen as its root, routing to screens named "login" and "main".
 struct LaunchWindow
 {
-    LaunchWindow()
+    explicit LaunchWindow(UserDataManager &session = UserDataManager::shared())
     {
-        auto launch =
-            std::make_unique<LaunchViewController>([] { return namedScreen(QStringLiteral("login")); },
-                                                   [] { return namedScreen(QStringLiteral("main")); });
+        auto launch = std::make_unique<LaunchViewController>(
+            session, [] { return namedScreen(QStringLiteral("login")); },
+            [] { return namedScreen(QStringLiteral("main")); });
         launchScreen = launch.get();
         navigation = std::make_unique<VelNavigationController>(std::move(launch),
                                                                VelNavigationController::ScreenFactory());
@@ -80,6 +83,8 @@ private Q_SLOTS:
     void routing_data();
     void routing();
     void replacedLaunchScreenRoutesNowhere();
+    void routingWaitsForTheStoredSession_data();
+    void routingWaitsForTheStoredSession();
     void pitchColoursItsWord();
     void pitchWithoutItsWordStaysBlack();
     void fittingPitchSize_data();
@@ -149,6 +154,12 @@ void TestLaunchScreen::routing()
     QCOMPARE(window.navigation->stackViewControllers().front(), window.launchScreen);
     QCOMPARE(codeRequests(m_backend), expectedRequests);
 
+    // Why the stored code led to the login screen, never the code itself.
+    if (expectedRequests > 0 && expectedScreen == QLatin1StringView("login"))
+        QVERIFY(TestSupport::logsContain(QStringLiteral("stored access code check at start failed - ")));
+    for (const QString &line : LogService::instance().logs())
+        QVERIFY2(storedCode.isEmpty() || !line.contains(storedCode), qPrintable(line));
+
     const std::optional<CodeResponseModel> record = UserDataManager::shared().codeData();
     if (expectedScreen == QLatin1StringView("main")) {
         QVERIFY(record);
@@ -186,6 +197,59 @@ void TestLaunchScreen::replacedLaunchScreenRoutesNowhere()
     QCOMPARE(window.depth(), 1);
     QCOMPARE(window.topName(), QStringLiteral("login"));
     QVERIFY(!UserDataManager::shared().codeData());
+}
+
+// The launch screen stays until the keyring has been read: a code found there is checked; a
+// keyring that does not answer in the store's bound, or none at all, leads to the login screen
+// without a request.
+void TestLaunchScreen::routingWaitsForTheStoredSession_data()
+{
+    QTest::addColumn<QString>("keyring");
+    QTest::addColumn<QString>("expectedScreen");
+    QTest::addColumn<int>("expectedRequests");
+
+    QTest::newRow("stored code read: main") << "running"
+                                            << "main" << 1;
+    QTest::newRow("keyring silent: login") << "stopped"
+                                           << "login" << 0;
+    QTest::newRow("no keyring: login") << "none"
+                                       << "login" << 0;
+}
+
+void TestLaunchScreen::routingWaitsForTheStoredSession()
+{
+    QFETCH(QString, keyring);
+    QFETCH(QString, expectedScreen);
+    QFETCH(int, expectedRequests);
+    const auto keyringPid = static_cast<pid_t>(qEnvironmentVariableIntValue("WITH_KEYRING_PID"));
+    if (keyring == QLatin1StringView("stopped") && keyringPid <= 0)
+        QSKIP("needs the keyring's process id from with-keyring");
+
+    const QString code = QStringLiteral("ULVEX-DEMO-2026");
+    UserDataManager::shared().storeCode(code);
+    UserDataManager::shared().finishWrites();
+    const QString settingsFile = QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
+                                     .filePath(QStringLiteral("launch-session.conf"));
+    if (keyring == QLatin1StringView("stopped"))
+        QVERIFY(::kill(keyringPid, SIGSTOP) == 0);
+    UserDataManager session(
+        settingsFile, keyring == QLatin1StringView("none") ? nullptr : UserDataManager::makeSessionKeychain(),
+        std::chrono::milliseconds(keyring == QLatin1StringView("stopped") ? 1500 : 5000));
+    const qsizetype logMark = LogService::instance().logs().size();
+    LaunchWindow window(session);
+    QTRY_COMPARE_WITH_TIMEOUT(window.depth(), 2, routingBoundMs);
+    const bool loadedFirst = session.isLoaded();
+    if (keyring == QLatin1StringView("stopped"))
+        QVERIFY(::kill(keyringPid, SIGCONT) == 0);
+
+    QVERIFY(loadedFirst);
+    QCOMPARE(window.topName(), expectedScreen);
+    QCOMPARE(codeRequests(m_backend), expectedRequests);
+    QCOMPARE(session.isPersistent(), keyring == QLatin1StringView("running"));
+    if (expectedScreen == QLatin1StringView("login")) {
+        QVERIFY(LogService::instance().logs().mid(logMark).join(QString()).contains(
+            QStringLiteral("no stored access code - showing the login screen")));
+    }
 }
 
 void TestLaunchScreen::pitchColoursItsWord()

@@ -428,6 +428,7 @@ void TestLoginScreen::successStoresTheSessionAndShowsTheMainScreen()
     m_window.reset();
     UserDataManager::shared().finishWrites();
     UserDataManager restarted(QString(), UserDataManager::makeSessionKeychain());
+    QVERIFY(TestSupport::waitUntilLoaded(restarted));
     QCOMPARE(restarted.rememberedCode(), remember ? std::optional(demoCode) : std::nullopt);
     QCOMPARE(restarted.storedCode(), demoCode);
     LoginViewController nextLogin(restarted, std::make_unique<LoginItem>());

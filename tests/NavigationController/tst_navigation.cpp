@@ -2,6 +2,7 @@
 #include "CustomUI/VelProgressHUD.h"
 #include "NavigationController/VelNavigationController.h"
 #include "NavigationController/VelViewController.h"
+#include "TestSupport.h"
 #include "WindowController/MainWindowRegistry.h"
 #include "base/NotificationCenter.h"
 #include "base/NotificationNames.h"
@@ -364,6 +365,7 @@ void TestNavigation::unauthorizedEndsTheSessionAndShowsLogin()
     m_clock->advance(VelNavigationController::duration + 1);
 
     UserDataManager &session = UserDataManager::shared();
+    QVERIFY(TestSupport::waitUntilLoaded(session));
     QVERIFY2(session.isPersistent(), "the Secret Service of the private session is not reachable");
     session.storeTokens(QStringLiteral("refresh-1"), QStringLiteral("access-1"));
     session.storeCode(QStringLiteral("CODE-42"));
@@ -390,6 +392,7 @@ void TestNavigation::unauthorizedEndsTheSessionAndShowsLogin()
     // What the next start of the program would read, once quitting has finished the keyring writes.
     UserDataManager::shared().finishWrites();
     UserDataManager nextRun(QString(), UserDataManager::makeSessionKeychain());
+    QVERIFY(TestSupport::waitUntilLoaded(nextRun));
     QVERIFY(!nextRun.refreshToken());
     QVERIFY(!nextRun.accessToken());
     QVERIFY(!nextRun.storedCode());

@@ -208,7 +208,8 @@ void TestMainWindow::connectItemEnabledWithSession()
 {
     UserDataManager::shared().storeTokens(QStringLiteral("refresh"), QStringLiteral("access"));
     m_window = makeWindow();
-    QVERIFY(m_window->connectMenuItem()->isEnabled());
+    // Once the stored session has been read.
+    QTRY_VERIFY(m_window->connectMenuItem()->isEnabled());
     UserDataManager::shared().clearSession();
 }
 

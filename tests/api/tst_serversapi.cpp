@@ -4,6 +4,7 @@
 
 #include "ApiTestHelpers.h"
 #include "SandboxBackend.h"
+#include "TestSupport.h"
 #include "api/APIManager.h"
 #include "api/BackendEnvironment.h"
 #include "api/HttpSession.h"
@@ -339,6 +340,7 @@ void TestServersApi::renewalRetriesWithNewTokensAndStoresThem()
     // keyring writes.
     UserDataManager::shared().finishWrites();
     UserDataManager reloaded(QString(), UserDataManager::makeSessionKeychain());
+    QVERIFY(TestSupport::waitUntilLoaded(reloaded));
     QCOMPARE(reloaded.accessToken(), newAccess);
     QCOMPARE(reloaded.refreshToken(), newRefresh);
 }

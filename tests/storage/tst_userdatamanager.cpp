@@ -10,6 +10,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <csignal>
 #include <memory>
 
 namespace {
@@ -41,6 +42,8 @@ private Q_SLOTS:
     void init();
     void firstStartIsEmpty();
     void survivesRestart();
+    void writesBeforeTheLoadEndsWin();
+    void unansweringKeyringEndsTheLoadInItsBound();
     void loginWithoutAccessTokenRemovesIt();
     void clearSessionKeepsRememberedCodeAndAutorun();
     void accessTokenAloneIsNoSession();
@@ -48,13 +51,20 @@ private Q_SLOTS:
     void writesLeaveTheCallerAtOnce();
     void readsDuringWritesSeeWholeValues();
     void settingsFileHoldsNoSecrets();
+    // Locks the keyring for good: the last one that uses it.
+    void lockedKeyringAtStartKeepsTheSessionInMemory();
     // Run alone with no reachable bus (see tests/storage/CMakeLists.txt).
     void memoryFallbackWithoutSecretService();
 
 private:
+    // A store as a new start of the program makes it, once it has read the stored session.
     std::unique_ptr<UserDataManager> startStore() const
     {
-        return std::make_unique<UserDataManager>(m_settingsFile, UserDataManager::makeSessionKeychain());
+        auto store =
+            std::make_unique<UserDataManager>(m_settingsFile, UserDataManager::makeSessionKeychain());
+        if (!TestSupport::waitUntilLoaded(*store))
+            qWarning("the session store did not finish loading");
+        return store;
     }
 
     std::unique_ptr<QTemporaryDir> m_directory;
@@ -99,7 +109,16 @@ void TestUserDataManager::survivesRestart()
         store->setCodeData(activeRecord());
         QVERIFY(store->codeData() == activeRecord());
     }
-    const auto restarted = startStore();
+    // The read is under way when the store is made, and ends on the event loop.
+    const auto restarted =
+        std::make_unique<UserDataManager>(m_settingsFile, UserDataManager::makeSessionKeychain());
+    QVERIFY(!restarted->isLoaded());
+    QVERIFY(!restarted->hasTokens());
+    bool told = false;
+    restarted->whenLoaded(restarted.get(), [&told] { told = true; });
+    QVERIFY(TestSupport::waitUntilLoaded(*restarted));
+    QVERIFY(told);
+    QVERIFY(restarted->isPersistent());
     QCOMPARE(restarted->refreshToken(), std::optional<QString>(QStringLiteral("refresh-1")));
     QCOMPARE(restarted->accessToken(), std::optional<QString>(QStringLiteral("access-1")));
     QCOMPARE(restarted->storedCode(), std::optional<QString>(QStringLiteral("ULVX-1234")));
@@ -108,6 +127,67 @@ void TestUserDataManager::survivesRestart()
     QVERIFY(restarted->hasTokens());
     // The code record is for one run only, until the next code check.
     QVERIFY(!restarted->codeData());
+}
+
+// A login that ends before the keyring has answered: what it wrote is what the store holds, and
+// what it did not touch comes from the keyring. The keyring then holds the same.
+void TestUserDataManager::writesBeforeTheLoadEndsWin()
+{
+    {
+        const auto store = startStore();
+        store->storeTokens(QStringLiteral("old-refresh"), QStringLiteral("old-access"));
+        store->storeCode(QStringLiteral("ULVX-OLD"));
+        store->setRememberedCode(QStringLiteral("ULVX-OLD"));
+    }
+    const auto store =
+        std::make_unique<UserDataManager>(m_settingsFile, UserDataManager::makeSessionKeychain());
+    QVERIFY(!store->isLoaded());
+    store->storeTokens(QStringLiteral("new-refresh"), QStringLiteral("new-access"));
+    store->setRememberedCode(std::nullopt);
+    QVERIFY(TestSupport::waitUntilLoaded(*store));
+    QVERIFY(store->isPersistent());
+    QCOMPARE(store->refreshToken(), std::optional<QString>(QStringLiteral("new-refresh")));
+    QCOMPARE(store->accessToken(), std::optional<QString>(QStringLiteral("new-access")));
+    QVERIFY(!store->rememberedCode());
+    QCOMPARE(store->storedCode(), std::optional<QString>(QStringLiteral("ULVX-OLD")));
+    store->finishWrites();
+
+    const auto restarted = startStore();
+    QCOMPARE(restarted->refreshToken(), std::optional<QString>(QStringLiteral("new-refresh")));
+    QCOMPARE(restarted->accessToken(), std::optional<QString>(QStringLiteral("new-access")));
+    QVERIFY(!restarted->rememberedCode());
+    QCOMPARE(restarted->storedCode(), std::optional<QString>(QStringLiteral("ULVX-OLD")));
+}
+
+// A keyring that takes no call (its daemon stopped): the store gives up at its bound, keeps the
+// session in memory, and what was written meanwhile stays there without reaching the keyring.
+void TestUserDataManager::unansweringKeyringEndsTheLoadInItsBound()
+{
+    const auto keyringPid = static_cast<pid_t>(qEnvironmentVariableIntValue("WITH_KEYRING_PID"));
+    if (keyringPid <= 0)
+        QSKIP("needs the keyring's process id from with-keyring");
+    startStore()->storeTokens(QStringLiteral("kept-refresh"), QStringLiteral("kept-access"));
+
+    QVERIFY(::kill(keyringPid, SIGSTOP) == 0);
+    UserDataManager store(m_settingsFile, UserDataManager::makeSessionKeychain(),
+                          std::chrono::milliseconds(300));
+    store.storeTokens(QStringLiteral("REFRESH-TOKEN-VALUE"), QStringLiteral("ACCESS-TOKEN-VALUE"));
+    const bool loaded = TestSupport::waitUntilLoaded(store);
+    const bool persistent = store.isPersistent();
+    const bool writer = store.keychainWriter() != nullptr;
+    QVERIFY(::kill(keyringPid, SIGCONT) == 0);
+
+    QVERIFY(loaded);
+    QVERIFY(!persistent);
+    QVERIFY(!writer);
+    QVERIFY(logsContain(QStringLiteral(
+        "Secret Service gave no answer within 300 ms - the session is kept in memory for this run")));
+    QCOMPARE(store.refreshToken(), std::optional<QString>(QStringLiteral("REFRESH-TOKEN-VALUE")));
+    QVERIFY(store.hasTokens());
+    // The keyring, running again, still holds what was there before.
+    QCOMPARE(startStore()->refreshToken(), std::optional<QString>(QStringLiteral("kept-refresh")));
+    for (const QString &line : LogService::instance().logs())
+        QVERIFY2(!line.contains(QStringLiteral("VALUE")), qPrintable(line));
 }
 
 void TestUserDataManager::loginWithoutAccessTokenRemovesIt()
@@ -251,6 +331,27 @@ void TestUserDataManager::settingsFileHoldsNoSecrets()
         QVERIFY2(!settings.contains(secret), secret);
     for (const QString &line : LogService::instance().logs())
         QVERIFY2(!line.contains(QStringLiteral("VALUE")), qPrintable(line));
+}
+
+// Nobody may be there to answer an unlock prompt at start: the read does not ask, and the run
+// goes on in memory, as without a keyring.
+void TestUserDataManager::lockedKeyringAtStartKeepsTheSessionInMemory()
+{
+    startStore()->storeCode(QStringLiteral("ULVX-LOCKED-AWAY"));
+    QVERIFY(TestSupport::lockDefaultKeyring());
+    const qsizetype logMark = LogService::instance().logs().size();
+    const auto store = startStore();
+    QVERIFY(store->isLoaded());
+    QVERIFY(!store->isPersistent());
+    QVERIFY(!store->keychainWriter());
+    QVERIFY(!store->storedCode());
+    const QString logged = LogService::instance().logs().mid(logMark).join(QString());
+    QVERIFY(logged.contains(QStringLiteral("the collection is locked")));
+    QVERIFY(logged.contains(
+        QStringLiteral("Secret Service unavailable - the session is kept in memory for this run")));
+    QVERIFY(!logged.contains(QStringLiteral("asking the user to unlock")));
+    store->storeCode(QStringLiteral("ULVX-1234"));
+    QCOMPARE(store->storedCode(), std::optional<QString>(QStringLiteral("ULVX-1234")));
 }
 
 void TestUserDataManager::memoryFallbackWithoutSecretService()

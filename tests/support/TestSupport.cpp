@@ -1,8 +1,10 @@
 #include "TestSupport.h"
 
 #include "diagnostics/LogService.h"
+#include "storage/UserDataManager.h"
 
 #include <QFile>
+#include <QSignalSpy>
 #include <QStringList>
 
 #include <algorithm>
@@ -36,6 +38,15 @@ bool lockDefaultKeyring()
         g_object_unref(collection);
     g_object_unref(service);
     return locked == 1;
+}
+
+bool waitUntilLoaded(UserDataManager &session)
+{
+    if (session.isLoaded())
+        return true;
+    QSignalSpy loaded(&session, &UserDataManager::loaded);
+    // The store ends the load itself within its bound; the margin is for a busy machine.
+    return loaded.wait(static_cast<int>(UserDataManager::defaultLoadBound.count()) * 3) || session.isLoaded();
 }
 
 bool logsContain(const QString &text)

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+class UserDataManager;
+
 // Small helpers shared by the test executables.
 namespace TestSupport {
 
@@ -15,6 +17,10 @@ bool writeFile(const QString &path, const QByteArray &content);
 // Locks the default collection of the session's Secret Service, as the user or a screen lock would;
 // false when there is no service or it refused.
 bool lockDefaultKeyring();
+
+// Runs the event loop until the store has read the stored session (or given up on the keyring);
+// false when that takes longer than the store's own bound allows.
+bool waitUntilLoaded(UserDataManager &session);
 
 // Whether any line of the client's log so far contains the text.
 bool logsContain(const QString &text);

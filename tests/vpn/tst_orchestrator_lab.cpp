@@ -87,6 +87,7 @@ void TestOrchestratorLab::initTestCase()
     // Before the session is first read, as at a start of the client.
     if (keyringCondition() == "locked")
         QVERIFY(TestSupport::lockDefaultKeyring());
+    QVERIFY(TestSupport::waitUntilLoaded(UserDataManager::shared()));
     UserDataManager::shared().clearSession();
     QVERIFY(signIn(m_client.value(QStringLiteral("ULVEX_LAB_ACCESS_CODE"))));
 }

@@ -4,6 +4,8 @@
 #include "Modules/Screens.h"
 #include "NavigationController/VelNavigationController.h"
 #include "api/AuthService.h"
+#include "api/CodeCheckFailure.h"
+#include "diagnostics/LogService.h"
 #include "storage/UserDataManager.h"
 
 #include <QPointer>
@@ -20,7 +22,14 @@ LaunchViewController::LaunchViewController()
 
 LaunchViewController::LaunchViewController(ScreenBuilder loginScreenBuilder, ScreenBuilder mainScreenBuilder,
                                            QWidget *parent)
+    : LaunchViewController(UserDataManager::shared(), std::move(loginScreenBuilder),
+                           std::move(mainScreenBuilder), parent)
+{}
+
+LaunchViewController::LaunchViewController(UserDataManager &session, ScreenBuilder loginScreenBuilder,
+                                           ScreenBuilder mainScreenBuilder, QWidget *parent)
     : VelViewController(parent)
+    , m_session(session)
     , m_mainView(new LaunchView(this))
     , m_loginScreenBuilder(std::move(loginScreenBuilder))
     , m_mainScreenBuilder(std::move(mainScreenBuilder))
@@ -37,7 +46,7 @@ void LaunchViewController::showEvent(QShowEvent *event)
     if (m_routingStarted)
         return;
     m_routingStarted = true;
-    QTimer::singleShot(routingDelay, this, &LaunchViewController::route);
+    QTimer::singleShot(routingDelay, this, [this] { m_session.whenLoaded(this, [this] { route(); }); });
 }
 
 void LaunchViewController::resizeEvent(QResizeEvent *event)
@@ -48,8 +57,9 @@ void LaunchViewController::resizeEvent(QResizeEvent *event)
 
 void LaunchViewController::route()
 {
-    const std::optional<QString> code = UserDataManager::shared().storedCode();
+    const std::optional<QString> code = m_session.storedCode();
     if (!code || code->isEmpty()) {
+        log(QStringLiteral("no stored access code - showing the login screen"));
         showScreen(m_loginScreenBuilder);
         return;
     }
@@ -60,20 +70,28 @@ void LaunchViewController::route()
             if (self)
                 self->didRetrieveCode(record);
         },
-        [self](const CodeCheckFailure &) {
+        [self](const CodeCheckFailure &failure) {
             if (self)
-                self->showScreen(self->m_loginScreenBuilder);
+                self->didFailRetrievingCode(failure);
         });
 }
 
 void LaunchViewController::didRetrieveCode(const CodeResponseModel &record)
 {
     if (!record.isActive) {
+        log(QStringLiteral("stored access code check at start failed - the code is not active"));
         showScreen(m_loginScreenBuilder);
         return;
     }
-    UserDataManager::shared().setCodeData(record);
+    m_session.setCodeData(record);
     showScreen(m_mainScreenBuilder);
+}
+
+// The reason only: the line never names the code.
+void LaunchViewController::didFailRetrievingCode(const CodeCheckFailure &failure)
+{
+    log(QStringLiteral("stored access code check at start failed - ") + failure.logLine());
+    showScreen(m_loginScreenBuilder);
 }
 
 // The launch screen may have been replaced while the code was being checked; then nothing follows.

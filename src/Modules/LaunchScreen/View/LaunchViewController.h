@@ -6,11 +6,14 @@
 #include <functional>
 #include <memory>
 
+struct CodeCheckFailure;
 struct CodeResponseModel;
 class LaunchView;
+class UserDataManager;
 
 // The first screen: the logo and the pitch while the client decides where to go. Half a second
-// after it is first shown, a stored access code that the backend confirms as active leads to the
+// after it is first shown, and once the session store has read the stored session (the keyring may
+// take a while), a stored access code that the backend confirms as active leads to the
 // main screen (the record becomes the session's code data); no code, an inactive or rejected code,
 // or no answer leads to the login screen. The launch screen stays at the bottom of the stack.
 class LaunchViewController final : public VelViewController
@@ -28,6 +31,9 @@ public:
     // Routes to the screens the builders make.
     LaunchViewController(ScreenBuilder loginScreenBuilder, ScreenBuilder mainScreenBuilder,
                          QWidget *parent = nullptr);
+    // The same, with the given session store.
+    LaunchViewController(UserDataManager &session, ScreenBuilder loginScreenBuilder,
+                         ScreenBuilder mainScreenBuilder, QWidget *parent = nullptr);
     ~LaunchViewController() override;
 
     LaunchView *mainView() const { return m_mainView; }
@@ -39,8 +45,10 @@ protected:
 private:
     void route();
     void didRetrieveCode(const CodeResponseModel &record);
+    void didFailRetrievingCode(const CodeCheckFailure &failure);
     void showScreen(const ScreenBuilder &builder);
 
+    UserDataManager &m_session;
     LaunchView *const m_mainView;
     const ScreenBuilder m_loginScreenBuilder;
     const ScreenBuilder m_mainScreenBuilder;

@@ -76,8 +76,6 @@ LoginViewController::~LoginViewController() = default;
 
 void LoginViewController::viewDidLoad()
 {
-    if (const std::optional<QString> remembered = m_session.rememberedCode())
-        m_mainView->codeTextField()->setText(*remembered);
     connect(m_mainView->loginButton(), &VelButton::triggered, this,
             &LoginViewController::didLoginButtonTapped);
     connect(m_mainView->rememberRadioButton(), &VelRadioButton::triggered, this,
@@ -92,6 +90,15 @@ void LoginViewController::viewDidLoad()
             didLoginButtonTapped();
     });
     m_mainView->autorunRadioButton()->setSelected(m_session.autorun());
+    // The launch routing waits for the stored session; a screen made sooner catches up with it.
+    m_session.whenLoaded(this, [this] { didLoadSession(); });
+}
+
+void LoginViewController::didLoadSession()
+{
+    if (const std::optional<QString> remembered = m_session.rememberedCode();
+        remembered && m_mainView->codeTextField()->text().isEmpty())
+        m_mainView->codeTextField()->setText(*remembered);
     if (!m_session.isPersistent())
         loginWillNotBeKept();
 }

@@ -36,6 +36,7 @@ public:
 
 private:
     void viewDidLoad();
+    void didLoadSession();
     // typedCode: the field's text when the button was pressed, the code stored after a success.
     void didVerifyCode(const CodeResponseModel &record, const QString &typedCode);
     void didFailVerifyingCode(const CodeCheckFailure &failure);
