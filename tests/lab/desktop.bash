@@ -212,6 +212,8 @@ desktop_network() {
     ip netns add "$desktop_ns"
     ip -n "$server_ns" link add "$desktop_server_link" type veth peer name "$desktop_link" netns "$desktop_ns"
     ip -n "$server_ns" addr add "$desktop_gateway/24" dev "$desktop_server_link"
+    # A cut of the link (lab cut-desktop) sets it down, which would take its IPv6 address with it.
+    ip netns exec "$server_ns" sysctl -q -w "net.ipv6.conf.$desktop_server_link.keep_addr_on_down=1"
     ip -n "$server_ns" addr add "$desktop_gateway6/64" dev "$desktop_server_link" nodad
     ip -n "$server_ns" link set "$desktop_server_link" up
     ip -n "$desktop_ns" link set lo up

@@ -294,8 +294,8 @@ bool TestNetworkManagerLab::probeInternet() const
         dns.writeDatagram(query, resolver, 53);
     }
     return LabEnvironment::execute(QStringLiteral("ping"),
-                                   {QStringLiteral("-c"), QStringLiteral("1"), QStringLiteral("-W"),
-                                    QStringLiteral("1"), internet.toString()}) == 0;
+                                   {QStringLiteral("-n"), QStringLiteral("-c"), QStringLiteral("1"),
+                                    QStringLiteral("-W"), QStringLiteral("1"), internet.toString()}) == 0;
 }
 
 // What the desktop sent in clear since watch-clear: the count, then the packets.
@@ -334,18 +334,19 @@ void TestNetworkManagerLab::connectBringsTunnelUpAsTheUsersOwnConnection()
     QVERIFY2(QHostAddress(tunnelAddress)
                  .isInSubnet(QHostAddress::parseSubnet(m_lab.value(QStringLiteral("ULVEX_LAB_POOL")))),
              qPrintable(tunnelAddress));
-    QCOMPARE(
-        LabEnvironment::execute(QStringLiteral("ping"),
-                                {QStringLiteral("-c"), QStringLiteral("1"), QStringLiteral("-W"),
-                                 QStringLiteral("3"), m_lab.value(QStringLiteral("ULVEX_LAB_INTERNET_IP"))}),
-        0);
+    QCOMPARE(LabEnvironment::execute(QStringLiteral("ping"),
+                                     {QStringLiteral("-n"), QStringLiteral("-c"), QStringLiteral("1"),
+                                      QStringLiteral("-W"), QStringLiteral("3"),
+                                      m_lab.value(QStringLiteral("ULVEX_LAB_INTERNET_IP"))}),
+             0);
     // The server offers IPv6 too, which the tunnel carries from its IPv6 pool (the desktop's own
     // link has none).
     const QString internet6 = m_lab.value(QStringLiteral("ULVEX_LAB_INTERNET_IP6"));
-    QCOMPARE(LabEnvironment::execute(QStringLiteral("ping"),
-                                     {QStringLiteral("-6"), QStringLiteral("-c"), QStringLiteral("1"),
-                                      QStringLiteral("-W"), QStringLiteral("3"), internet6}),
-             0);
+    QCOMPARE(
+        LabEnvironment::execute(QStringLiteral("ping"),
+                                {QStringLiteral("-n"), QStringLiteral("-6"), QStringLiteral("-c"),
+                                 QStringLiteral("1"), QStringLiteral("-W"), QStringLiteral("3"), internet6}),
+        0);
     QUdpSocket probe6;
     probe6.connectToHost(QHostAddress(internet6), 9);
     QVERIFY(probe6.waitForConnected(1000));
@@ -777,8 +778,9 @@ void TestNetworkManagerLab::ipv6IsHeldWhenTheServerOffersNone()
     const QString internet6 = m_lab.value(QStringLiteral("ULVEX_LAB_INTERNET_IP6"));
     const auto ping6 = [&internet6] {
         return LabEnvironment::execute(QStringLiteral("ping"),
-                                       {QStringLiteral("-6"), QStringLiteral("-c"), QStringLiteral("1"),
-                                        QStringLiteral("-W"), QStringLiteral("2"), internet6}) == 0;
+                                       {QStringLiteral("-n"), QStringLiteral("-6"), QStringLiteral("-c"),
+                                        QStringLiteral("1"), QStringLiteral("-W"), QStringLiteral("2"),
+                                        internet6}) == 0;
     };
     QTRY_VERIFY_WITH_TIMEOUT(ping6(), 10000);
     QVERIFY(m_lab.run(QStringLiteral("offer-no-ipv6")));
@@ -862,8 +864,8 @@ void TestNetworkManagerLab::blockFollowsTheServer()
     const QString second = m_lab.value(QStringLiteral("ULVEX_LAB_SECOND_SERVER_IP"));
     const auto reaches = [](const QString &address) {
         return LabEnvironment::execute(QStringLiteral("ping"),
-                                       {QStringLiteral("-c"), QStringLiteral("1"), QStringLiteral("-W"),
-                                        QStringLiteral("2"), address}) == 0;
+                                       {QStringLiteral("-n"), QStringLiteral("-c"), QStringLiteral("1"),
+                                        QStringLiteral("-W"), QStringLiteral("2"), address}) == 0;
     };
     QObject context;
     NetworkManagerTrafficBlock block(&context);

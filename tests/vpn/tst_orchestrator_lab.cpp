@@ -278,8 +278,8 @@ void TestOrchestratorLab::blockingWhenOffStillReachesTheService()
     const QString elsewhere = m_lab.value(QStringLiteral("ULVEX_LAB_TUNNEL_DNS_IP"));
     const auto reaches = [](const QString &address) {
         return LabEnvironment::execute(QStringLiteral("ping"),
-                                       {QStringLiteral("-c"), QStringLiteral("1"), QStringLiteral("-W"),
-                                        QStringLiteral("1"), address}) == 0;
+                                       {QStringLiteral("-n"), QStringLiteral("-c"), QStringLiteral("1"),
+                                        QStringLiteral("-W"), QStringLiteral("1"), address}) == 0;
     };
 
     blockWhenOff(true);
