@@ -27,9 +27,13 @@ private Q_SLOTS:
     void clientReportsMissingSocket();
     void clientTimesOutSilentDaemonAndReconnects();
     void clientGivesUpOnUnconfirmedRegistrations();
+    void clientFollowsTheLogOnlyWhenAsked();
 
 private:
     QLocalSocket *acceptPeer();
+    // Plays a daemon that confirms every event registration and never answers a command; notes
+    // each registration as "+name" and each withdrawal as "-name".
+    void confirmRegistrations(QStringList &registrations);
     bool logContains(const QString &text) const;
 
     QTemporaryDir m_directory;
@@ -143,22 +147,8 @@ void TestViciConnection::clientReportsMissingSocket()
 // timeout, the connections are reset and the client comes back by itself.
 void TestViciConnection::clientTimesOutSilentDaemonAndReconnects()
 {
-    QList<QLocalSocket *> peers;
-    connect(m_server.get(), &QLocalServer::newConnection, this, [this, &peers]() {
-        while (QLocalSocket *peer = m_server->nextPendingConnection()) {
-            peers.append(peer);
-            connect(peer, &QLocalSocket::readyRead, peer, [peer]() {
-                ViciFrameReader reader;
-                reader.append(peer->readAll());
-                while (const auto segment = reader.takeSegment()) {
-                    const auto packet = ViciCodec::decodePacket(*segment);
-                    if (packet && packet.value->type == ViciPacketType::eventRegister) {
-                        peer->write(*ViciCodec::encodeSegment({ViciPacketType::eventConfirm, {}, {}}).value);
-                    }
-                }
-            });
-        }
-    });
+    QStringList registrations;
+    confirmRegistrations(registrations);
     ViciClient client(m_path);
     client.setCommandTimeout(300);
     QSignalSpy availability(&client, &ViciClient::availabilityChanged);
@@ -185,6 +175,49 @@ void TestViciConnection::clientGivesUpOnUnconfirmedRegistrations()
     QTRY_VERIFY_WITH_TIMEOUT(reply.has_value(), 5000);
     QVERIFY(!reply->ok);
     QVERIFY2(reply->error.contains(QStringLiteral("did not confirm")), qPrintable(reply->error));
+}
+
+void TestViciConnection::confirmRegistrations(QStringList &registrations)
+{
+    connect(m_server.get(), &QLocalServer::newConnection, this, [this, &registrations]() {
+        while (QLocalSocket *peer = m_server->nextPendingConnection()) {
+            connect(peer, &QLocalSocket::readyRead, peer, [peer, &registrations]() {
+                ViciFrameReader reader;
+                reader.append(peer->readAll());
+                while (const auto segment = reader.takeSegment()) {
+                    const auto packet = ViciCodec::decodePacket(*segment);
+                    if (!packet || (packet.value->type != ViciPacketType::eventRegister &&
+                                    packet.value->type != ViciPacketType::eventUnregister)) {
+                        continue;
+                    }
+                    const bool registering = packet.value->type == ViciPacketType::eventRegister;
+                    registrations.append((registering ? u'+' : u'-') +
+                                         QString::fromLatin1(packet.value->name));
+                    peer->write(*ViciCodec::encodeSegment({ViciPacketType::eventConfirm, {}, {}}).value);
+                }
+            });
+        }
+    });
+}
+
+// The daemon's log is asked for only while followed, also on a connection made after the wish.
+void TestViciConnection::clientFollowsTheLogOnlyWhenAsked()
+{
+    QStringList registrations;
+    confirmRegistrations(registrations);
+    ViciClient client(m_path);
+    client.setFollowingLog(true);
+    client.start();
+    QTRY_VERIFY_WITH_TIMEOUT(client.isAvailable(), 5000);
+    QTRY_VERIFY(registrations.contains(QStringLiteral("+log")));
+    QVERIFY(registrations.contains(QStringLiteral("+ike-updown")));
+
+    registrations.clear();
+    client.setFollowingLog(false);
+    client.setFollowingLog(false);
+    QTRY_COMPARE(registrations, QStringList{QStringLiteral("-log")});
+    client.setFollowingLog(true);
+    QTRY_COMPARE(registrations, QStringList({QStringLiteral("-log"), QStringLiteral("+log")}));
 }
 
 QTEST_GUILESS_MAIN(TestViciConnection)

@@ -79,6 +79,12 @@ bool ikeIsUp(const QByteArray &state)
     return state == "ESTABLISHED" || state == "REKEYING" || state == "REKEYED";
 }
 
+bool isChanging(VPNConnectionStatus status)
+{
+    return status == VPNConnectionStatus::connecting || status == VPNConnectionStatus::disconnecting ||
+           status == VPNConnectionStatus::reasserting;
+}
+
 bool childIsUp(const QByteArray &state)
 {
     return state == "INSTALLED" || state == "REKEYING" || state == "REKEYED" || state == "UPDATING";
@@ -584,6 +590,15 @@ void VPNManager::settleFailedAttempt()
     if (const std::optional<ViciMessage> ike = std::exchange(m_failedIke, std::nullopt)) {
         attemptFailed(*ike);
     }
+    followLogWhileNeeded();
+}
+
+// Only an attempt's failure needs the daemon's log: while the tunnel changes, and until the verdict
+// on a failed attempt has its line.
+void VPNManager::followLogWhileNeeded()
+{
+    m_client->setFollowingLog(isChanging(derivedStatus()) || m_failedIke.has_value() ||
+                              m_failureVerdict.isActive());
 }
 
 void VPNManager::attemptFailed(const ViciMessage &ike)
@@ -916,9 +931,7 @@ void VPNManager::updateStatus()
     applyShield();
     m_connection.m_onDemandEnabled = m_profile && m_profile->onDemandEnabled;
     const VPNConnectionStatus status = derivedStatus();
-    const bool changing = status == VPNConnectionStatus::connecting ||
-                          status == VPNConnectionStatus::disconnecting ||
-                          status == VPNConnectionStatus::reasserting;
+    const bool changing = isChanging(status);
     if (changing && m_client->isAvailable()) {
         if (!m_poll.isActive()) {
             m_poll.start();
@@ -926,6 +939,7 @@ void VPNManager::updateStatus()
     } else {
         m_poll.stop();
     }
+    followLogWhileNeeded();
     if (status == m_connection.m_status) {
         return;
     }

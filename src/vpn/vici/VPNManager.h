@@ -102,6 +102,7 @@ private:
     void loadSecretAndInitiate(bool logFailures);
     void loadSecret(const QString &password, const std::function<void(const QString &)> &fail);
     void settleFailedAttempt();
+    void followLogWhileNeeded();
     void attemptFailed(const ViciMessage &ike);
     void childRefused();
     void giveUp();

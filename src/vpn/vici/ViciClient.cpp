@@ -25,9 +25,8 @@ ViciReply failedReply(const QString &error)
 
 QList<QByteArray> ViciClient::subscribedEvents()
 {
-    // The log tells why an attempt failed, which no tunnel event does.
     return {QByteArrayLiteral("ike-updown"), QByteArrayLiteral("child-updown"),
-            QByteArrayLiteral("ike-rekey"), QByteArrayLiteral("child-rekey"), QByteArrayLiteral("log")};
+            QByteArrayLiteral("ike-rekey"), QByteArrayLiteral("child-rekey")};
 }
 
 ViciClient::ViciClient(QString socketPath, QObject *parent)
@@ -102,12 +101,28 @@ void ViciClient::onEventsOpened()
     for (const QByteArray &event : subscribedEvents()) {
         sendRegistration(m_events, event);
     }
+    m_logRegistered = false;
+    setFollowingLog(m_followLog);
 }
 
-void ViciClient::sendRegistration(ViciConnection *connection, const QByteArray &event)
+// The log tells why an attempt failed, which no tunnel event does. It is followed only while that
+// may be needed: the daemon logs every dead-peer check of an idle tunnel, which would otherwise
+// wake the client every few seconds all day.
+void ViciClient::setFollowingLog(bool follow)
+{
+    m_followLog = follow;
+    if (!m_events->isOpen() || follow == m_logRegistered) {
+        return;
+    }
+    m_logRegistered = follow;
+    sendRegistration(m_events, QByteArrayLiteral("log"),
+                     follow ? ViciPacketType::eventRegister : ViciPacketType::eventUnregister);
+}
+
+void ViciClient::sendRegistration(ViciConnection *connection, const QByteArray &event, ViciPacketType type)
 {
     QString error;
-    if (!connection->send(ViciPacket{ViciPacketType::eventRegister, event, {}}, &error)) {
+    if (!connection->send(ViciPacket{type, event, {}}, &error)) {
         onConnectionClosed(error);
     }
 }

@@ -27,7 +27,7 @@ class ViciClient final : public QObject
 public:
     using ReplyHandler = std::function<void(const ViciReply &)>;
 
-    // The events delivered through eventReceived().
+    // The events always delivered through eventReceived().
     static QList<QByteArray> subscribedEvents();
 
     ViciClient(QString socketPath, QObject *parent = nullptr);
@@ -41,6 +41,11 @@ public:
 
     // Queues the command. The handler runs once, on the main thread, never before this returns.
     void call(const QByteArray &command, const ViciMessage &arguments, ReplyHandler handler);
+
+    // The daemon's log lines, delivered as "log" events only while followed (from the next
+    // connection on, when asked for while none is open).
+    void setFollowingLog(bool follow);
+    bool isFollowingLog() const { return m_followLog; }
 
     // How long a command may stay unanswered before the command connection is reset.
     void setCommandTimeout(int milliseconds) { m_commandTimeout.setInterval(milliseconds); }
@@ -66,7 +71,8 @@ private:
     void finishCurrent(const ViciReply &reply);
     void onCommandOpened();
     void onEventsOpened();
-    void sendRegistration(ViciConnection *connection, const QByteArray &event);
+    void sendRegistration(ViciConnection *connection, const QByteArray &event,
+                          ViciPacketType type = ViciPacketType::eventRegister);
     void updateAvailability();
     void protocolError(const QString &reason);
     void failAll(const QString &reason);
@@ -83,6 +89,9 @@ private:
     ViciReply m_current;
     int m_commandRegistrations = 0;
     int m_eventRegistrations = 0;
+    // Whether the log is wanted, and whether the open event connection is registered for it.
+    bool m_followLog = false;
+    bool m_logRegistered = false;
     bool m_available = false;
     bool m_outageReported = false;
     QString m_unavailableReason;
