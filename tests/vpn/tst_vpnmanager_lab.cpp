@@ -71,6 +71,8 @@ private:
                                             const ViciMessage &arguments = {});
     // Whether the client daemon holds the EAP secret.
     bool secretLoaded() const;
+    // The daemon's IKE SAs for the connection; none when the daemon does not answer.
+    std::optional<QList<ViciMessage>> connectionSas() const;
     // The unique ids of the daemon's IKE SAs for the connection, with their states.
     QStringList ikeSas() const;
     // The servers of the daemon's IKE SAs for the connection.
@@ -226,32 +228,38 @@ bool TestVPNManagerLab::secretLoaded() const
     return reply && reply->message.list("keys").contains("ulvex-eap");
 }
 
-QStringList TestVPNManagerLab::ikeSas() const
+std::optional<QList<ViciMessage>> TestVPNManagerLab::connectionSas() const
 {
     ViciMessage arguments;
     arguments.setValue("ike", "ulvex");
     const std::optional<ViciReply> reply =
         command(m_lab.value(QStringLiteral("ULVEX_VICI_SOCKET")), "list-sas", arguments);
-    QStringList sas;
-    for (const ViciMessage &event : reply ? reply->streamed : QList<ViciMessage>()) {
+    if (!reply || !reply->ok) {
+        return std::nullopt;
+    }
+    QList<ViciMessage> sas;
+    for (const ViciMessage &event : reply->streamed) {
         if (const ViciMessage *ike = event.section("ulvex")) {
-            sas.append(QString::fromUtf8(ike->value("uniqueid") + ' ' + ike->value("state")));
+            sas.append(*ike);
         }
+    }
+    return sas;
+}
+
+QStringList TestVPNManagerLab::ikeSas() const
+{
+    QStringList sas;
+    for (const ViciMessage &ike : connectionSas().value_or(QList<ViciMessage>())) {
+        sas.append(QString::fromUtf8(ike.value("uniqueid") + ' ' + ike.value("state")));
     }
     return sas;
 }
 
 QStringList TestVPNManagerLab::ikeServers() const
 {
-    ViciMessage arguments;
-    arguments.setValue("ike", "ulvex");
-    const std::optional<ViciReply> reply =
-        command(m_lab.value(QStringLiteral("ULVEX_VICI_SOCKET")), "list-sas", arguments);
     QStringList servers;
-    for (const ViciMessage &event : reply ? reply->streamed : QList<ViciMessage>()) {
-        if (const ViciMessage *ike = event.section("ulvex")) {
-            servers.append(QString::fromUtf8(ike->value("remote-host")));
-        }
+    for (const ViciMessage &ike : connectionSas().value_or(QList<ViciMessage>())) {
+        servers.append(QString::fromUtf8(ike.value("remote-host")));
     }
     return servers;
 }
@@ -341,17 +349,13 @@ bool TestVPNManagerLab::waitForLeakTo(ClearTrafficCapture &capture, const QStrin
 
 qint64 TestVPNManagerLab::tunnelPackets()
 {
-    ViciMessage arguments;
-    arguments.setValue("ike", "ulvex");
-    const std::optional<ViciReply> result =
-        command(m_lab.value(QStringLiteral("ULVEX_VICI_SOCKET")), "list-sas", arguments);
-    if (!result || !result->ok) {
+    const std::optional<QList<ViciMessage>> sas = connectionSas();
+    if (!sas) {
         return -1;
     }
     qint64 packets = 0;
-    for (const ViciMessage &event : result->streamed) {
-        const ViciMessage *ike = event.section("ulvex");
-        const ViciMessage *children = ike ? ike->section("child-sas") : nullptr;
+    for (const ViciMessage &ike : *sas) {
+        const ViciMessage *children = ike.section("child-sas");
         if (!children) {
             continue;
         }
