@@ -1,27 +1,42 @@
 #include "CustomUI/CachedDropShadowEffect.h"
 
+#include <QHash>
 #include <QPainter>
+
+namespace {
+
+// Qt hands a widget's effect a freshly rendered picture on every paint, so only the pixels tell
+// whether anything changed. Hashing them costs a small fraction of a blur.
+size_t pictureKey(const QPixmap &picture)
+{
+    const QImage pixels = picture.toImage();
+    const size_t layout =
+        qHashMulti(0, pixels.width(), pixels.height(), pixels.format(), pixels.devicePixelRatio());
+    return qHashBits(pixels.constBits(), static_cast<size_t>(pixels.sizeInBytes()), layout);
+}
+
+} // namespace
 
 CachedDropShadowEffect::CachedDropShadowEffect(QObject *parent)
     : QGraphicsDropShadowEffect(parent)
 {
     // Any change of the shadow's own look starts afresh.
-    connect(this, &QGraphicsDropShadowEffect::offsetChanged, this, [this] { m_sourceKey = 0; });
-    connect(this, &QGraphicsDropShadowEffect::blurRadiusChanged, this, [this] { m_sourceKey = 0; });
-    connect(this, &QGraphicsDropShadowEffect::colorChanged, this, [this] { m_sourceKey = 0; });
+    connect(this, &QGraphicsDropShadowEffect::offsetChanged, this, [this] { m_sourceKey.reset(); });
+    connect(this, &QGraphicsDropShadowEffect::blurRadiusChanged, this, [this] { m_sourceKey.reset(); });
+    connect(this, &QGraphicsDropShadowEffect::colorChanged, this, [this] { m_sourceKey.reset(); });
 }
 
 void CachedDropShadowEffect::draw(QPainter *painter)
 {
     QPoint offset;
-    // Qt keeps this picture of the widget until the widget changes, so its key tells when to compose
-    // again.
     const QPixmap source = sourcePixmap(Qt::DeviceCoordinates, &offset, PadToEffectiveBoundingRect);
     if (source.isNull())
         return;
-    if (source.cacheKey() != m_sourceKey || m_composed.isNull()) {
+    // The composed image does not depend on where the widget lies, only on its picture.
+    const size_t key = pictureKey(source);
+    if (key != m_sourceKey || m_composed.isNull()) {
         compose(source, offset);
-        m_sourceKey = source.cacheKey();
+        m_sourceKey = key;
     }
     const QTransform restore = painter->worldTransform();
     painter->setWorldTransform(QTransform());
@@ -45,6 +60,6 @@ void CachedDropShadowEffect::compose(const QPixmap &source, const QPoint &offset
 
 void CachedDropShadowEffect::sourceChanged(ChangeFlags flags)
 {
-    m_sourceKey = 0;
+    m_sourceKey.reset();
     QGraphicsDropShadowEffect::sourceChanged(flags);
 }

@@ -3,9 +3,12 @@
 #include <QGraphicsDropShadowEffect>
 #include <QImage>
 
+#include <optional>
+
 // A drop shadow that blurs once per change of what it shades. Qt's own effect blurs the whole
-// shaded widget again on every paint, however small the repainted part; this one keeps the widget
-// and its shadow composed, exactly as Qt draws them, until the widget's picture changes.
+// shaded widget again on every paint, however small the repainted part, and a screen sliding in
+// changes only its place, never its picture. This one keeps the widget and its shadow composed,
+// exactly as Qt draws them, for as long as the widget's picture stays the same.
 class CachedDropShadowEffect final : public QGraphicsDropShadowEffect
 {
     Q_OBJECT
@@ -21,5 +24,5 @@ private:
     void compose(const QPixmap &source, const QPoint &offset);
 
     QImage m_composed;
-    qint64 m_sourceKey = 0;
+    std::optional<size_t> m_sourceKey;
 };

@@ -1,3 +1,4 @@
+#include "CustomUI/CachedDropShadowEffect.h"
 #include "CustomUI/ClickableTableView.h"
 #include "CustomUI/ClickableTableViewDelegate.h"
 #include "CustomUI/EditableTextField.h"
@@ -9,8 +10,10 @@
 #include <QAccessible>
 #include <QAction>
 #include <QClipboard>
+#include <QGraphicsDropShadowEffect>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QPainter>
 #include <QStandardItemModel>
 #include <QtTest>
 
@@ -28,6 +31,42 @@ public:
 };
 
 // A table of five rows, 30 high each, in a window taller than the rows.
+// A panel that counts how often it is drawn: a shadow effect draws its widget once for the screen
+// and once more for every blur.
+class CountingPanel final : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+    QColor fill = Qt::darkCyan;
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        ++paints;
+        QPainter(this).fillRect(rect().adjusted(12, 12, -12, -12), fill);
+    }
+};
+
+// A panel with a drop shadow in a window of its own, the shadow's look as the screens have it.
+struct ShadowStage
+{
+    explicit ShadowStage(QGraphicsDropShadowEffect *effect)
+    {
+        window.resize(200, 160);
+        panel = new CountingPanel(&window);
+        panel->setGeometry(40, 30, 100, 80);
+        effect->setColor(QColor(0, 0, 0, 90));
+        effect->setOffset(0, 4);
+        effect->setBlurRadius(16);
+        panel->setGraphicsEffect(effect);
+    }
+
+    QWidget window;
+    CountingPanel *panel = nullptr;
+};
+
 struct TableStage
 {
     QWidget window;
@@ -77,6 +116,8 @@ private Q_SLOTS:
 
     void topCardWithItsShadowBelow_data();
     void topCardWithItsShadowBelow();
+    void shadowBlurredOncePerPicture_data();
+    void shadowBlurredOncePerPicture();
 };
 
 void TestSmallViews::signalBarsLitByLevel_data()
@@ -364,6 +405,41 @@ void TestSmallViews::topCardWithItsShadowBelow()
     QVERIFY2(at(150, cardHeight + 2).lightness() < background.lightness(),
              qPrintable(at(150, cardHeight + 2).name()));
     QCOMPARE(at(150, cardHeight + TopCardView::shadowMargin + 5).rgb(), background.rgb());
+}
+
+void TestSmallViews::shadowBlurredOncePerPicture_data()
+{
+    QTest::addColumn<QPoint>("move");
+    QTest::addColumn<QColor>("fill");
+    QTest::addColumn<int>("paintsPerRepaint");
+    QTest::newRow("painted again as it was") << QPoint() << QColor(Qt::darkCyan) << 1;
+    QTest::newRow("moved, as a screen sliding in") << QPoint(7, 3) << QColor(Qt::darkCyan) << 1;
+    QTest::newRow("its picture changed") << QPoint() << QColor(Qt::darkRed) << 2;
+}
+
+void TestSmallViews::shadowBlurredOncePerPicture()
+{
+    QFETCH(QPoint, move);
+    QFETCH(QColor, fill);
+    QFETCH(int, paintsPerRepaint);
+    ShadowStage cached(new CachedDropShadowEffect);
+    ShadowStage plain(new QGraphicsDropShadowEffect);
+    for (ShadowStage *stage : {&cached, &plain}) {
+        stage->window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&stage->window));
+        stage->window.repaint();
+        stage->panel->move(stage->panel->pos() + move);
+        stage->panel->fill = fill;
+    }
+
+    cached.panel->paints = 0;
+    cached.window.repaint();
+    QCOMPARE(cached.panel->paints, paintsPerRepaint);
+    cached.panel->paints = 0;
+    cached.window.repaint();
+    QCOMPARE(cached.panel->paints, 1);
+    // Whatever was kept, the window shows what Qt's own shadow shows.
+    QCOMPARE(cached.window.grab().toImage(), plain.window.grab().toImage());
 }
 
 QTEST_MAIN(TestSmallViews)
