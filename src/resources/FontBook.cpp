@@ -60,12 +60,17 @@ const FontBook &FontBook::shared()
 
 FontBook::FontBook(const QString &directory)
 {
+    static const QStringList fontSuffixes{QStringLiteral("ttf"), QStringLiteral("otf"),
+                                          QStringLiteral("woff"), QStringLiteral("woff2")};
     const QDir dir(directory);
-    const QStringList files = dir.entryList({QStringLiteral("*.ttf"), QStringLiteral("*.otf"),
-                                             QStringLiteral("*.woff"), QStringLiteral("*.woff2")},
-                                            QDir::Files);
-    for (const QString &file : files)
-        m_files.insert(QFileInfo(file).completeBaseName(), dir.filePath(file));
+    // Picked by hand: a name filter is a regular expression, and compiling it loads the whole PCRE2
+    // library on the way to the first frame.
+    const QStringList files = dir.entryList(QDir::Files);
+    for (const QString &file : files) {
+        const QFileInfo info(file);
+        if (fontSuffixes.contains(info.suffix(), Qt::CaseInsensitive))
+            m_files.insert(info.completeBaseName(), dir.filePath(file));
+    }
 }
 
 const FontBook::FamilyAndStyle *FontBook::face(const QString &fontName) const

@@ -25,8 +25,13 @@ Localization::Localization(const QString &directory, QStringList preferredLangua
     : m_preferredLanguages(std::move(preferredLanguages))
 {
     const QDir dir(directory);
-    const QStringList files = dir.entryList({tablePrefix + QStringLiteral("*.qm")}, QDir::Files);
+    // Picked by hand: a name filter is a regular expression, and compiling it loads the whole PCRE2
+    // library on the way to the first frame.
+    const QStringList files = dir.entryList(QDir::Files);
     for (const QString &file : files) {
+        if (!file.startsWith(tablePrefix, Qt::CaseInsensitive) ||
+            !file.endsWith(QLatin1String(".qm"), Qt::CaseInsensitive))
+            continue;
         auto translator = std::make_unique<QTranslator>();
         if (!translator->load(dir.filePath(file)))
             continue;

@@ -279,6 +279,7 @@ void TestLaunchScreen::fittingPitchSize_data()
 
     const QString pitch = QStringLiteral("Surf the web securely");
     QTest::newRow("short text, wide label: largest") << pitch << QSize(387, 60) << 24;
+    QTest::newRow("one line, a little narrow: shrunk to fit") << pitch << QSize(200, 30) << 20;
     QTest::newRow("too low for one line: smallest") << pitch << QSize(387, 5) << 16;
     QTest::newRow("narrow label: smallest") << pitch << QSize(20, 30) << 16;
 }

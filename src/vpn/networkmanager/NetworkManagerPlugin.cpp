@@ -34,8 +34,10 @@ bool NetworkManagerPlugin::isInstalled()
 {
     for (const QString &folder : pluginFolders) {
         const QDir directory(folder);
-        for (const QString &name : directory.entryList({QStringLiteral("*.name")}, QDir::Files)) {
-            if (describesStrongswan(directory.filePath(name))) {
+        // Picked by hand: a name filter is a regular expression, which loads the whole PCRE2 library.
+        for (const QString &name : directory.entryList(QDir::Files)) {
+            if (name.endsWith(QLatin1String(".name"), Qt::CaseInsensitive) &&
+                describesStrongswan(directory.filePath(name))) {
                 return true;
             }
         }

@@ -75,16 +75,17 @@ LaunchView::LaunchView(QWidget *parent)
 
 int LaunchView::fittingPitchSize(const QString &text, const QFont &font, QSize labelSize)
 {
-    for (int size = smallestPitchSize; size <= largestPitchSize; ++size) {
+    // From the largest down: the pitch usually fits at once, and every size tried loads a font engine
+    // of its own, on the way to the first frame.
+    for (int size = largestPitchSize; size > smallestPitchSize; --size) {
         QFont candidate = font;
         candidate.setPixelSize(size);
         const QFontMetricsF metrics(candidate);
         const int lines = static_cast<int>(std::floor(labelSize.height() / metrics.height()));
-        const bool fits = lines > 0 && metrics.horizontalAdvance(text) / lines <= labelSize.width();
-        if (!fits)
-            return std::max(smallestPitchSize, size - 1);
+        if (lines > 0 && metrics.horizontalAdvance(text) / lines <= labelSize.width())
+            return size;
     }
-    return largestPitchSize;
+    return smallestPitchSize;
 }
 
 void LaunchView::resizeEvent(QResizeEvent *event)
