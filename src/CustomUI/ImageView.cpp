@@ -45,9 +45,7 @@ void ImageView::setImageName(const QString &name)
 {
     m_imageName = name;
     m_pixmap = {};
-    m_rendered = {};
-    m_turned = {};
-    m_steps.clear();
+    forgetDrawnPictures();
     m_renderer.reset();
     if (NamedImages::exists(name))
         m_renderer = std::make_unique<QSvgRenderer>(NamedImages::path(name));
@@ -59,12 +57,25 @@ void ImageView::setPixmap(const QPixmap &pixmap)
 {
     m_imageName.clear();
     m_renderer.reset();
-    m_rendered = {};
-    m_turned = {};
-    m_steps.clear();
+    forgetDrawnPictures();
     m_pixmap = pixmap;
     updateGeometry();
     update();
+}
+
+// A screen under the one on top, or a window closed to the tray, can stay hidden all day; the
+// pictures are drawn again from the vector when it shows.
+void ImageView::hideEvent(QHideEvent *event)
+{
+    forgetDrawnPictures();
+    QWidget::hideEvent(event);
+}
+
+void ImageView::forgetDrawnPictures()
+{
+    m_rendered = {};
+    m_turned = {};
+    m_steps.clear();
 }
 
 bool ImageView::hasImage() const

@@ -16,7 +16,7 @@ class QSvgRenderer;
 // density and kept as a bitmap, so repainting it (under the turning spinner, many times a second)
 // copies or turns pixels instead of drawing the vector again. With rotation steps, each step's
 // turned picture is drawn once and kept while the picture turns, so a frame only copies pixels.
-// It takes no input.
+// Nothing drawn is kept while the view is hidden. It takes no input.
 class ImageView final : public QWidget
 {
     Q_OBJECT
@@ -49,8 +49,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
+    void forgetDrawnPictures();
     QRectF pictureRect(QSizeF pictureSize) const;
     void turn(QPainter &painter, qreal degrees) const;
     void paintRendered(QPainter &painter, const QRect &area);

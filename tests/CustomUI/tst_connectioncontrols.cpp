@@ -188,15 +188,28 @@ void TestConnectionControls::imageViewDrawsItsPicture_data()
     // Turned by whole steps only (0: by any angle), and the angle it then shows.
     QTest::addColumn<int>("steps");
     QTest::addColumn<qreal>("shownRotation");
-    QTest::newRow("glow, taller than a band") << QStringLiteral("connect_bg_image") << 0.0 << 2 << 0 << 0.0;
-    QTest::newRow("spinner at rest") << QStringLiteral("spiner") << 0.0 << 2 << 0 << 0.0;
-    QTest::newRow("spinner turned a little") << QStringLiteral("spiner") << 37.0 << 64 << 0 << 37.0;
-    QTest::newRow("spinner turned past half") << QStringLiteral("spiner") << 211.5 << 64 << 0 << 211.5;
-    QTest::newRow("spinner in steps, rounded down") << QStringLiteral("spiner") << 37.0 << 2 << 20 << 36.0;
-    QTest::newRow("spinner in steps, rounded up") << QStringLiteral("spiner") << 211.5 << 2 << 20 << 216.0;
+    // Shown, hidden (which lets go of what was drawn) and shown again before the picture is taken.
+    QTest::addColumn<bool>("hiddenOnce");
+    QTest::newRow("glow, taller than a band")
+        << QStringLiteral("connect_bg_image") << 0.0 << 2 << 0 << 0.0 << false;
+    QTest::newRow("spinner at rest") << QStringLiteral("spiner") << 0.0 << 2 << 0 << 0.0 << false;
+    QTest::newRow("spinner turned a little") << QStringLiteral("spiner") << 37.0 << 64 << 0 << 37.0 << false;
+    QTest::newRow("spinner turned past half")
+        << QStringLiteral("spiner") << 211.5 << 64 << 0 << 211.5 << false;
+    QTest::newRow("spinner in steps, rounded down")
+        << QStringLiteral("spiner") << 37.0 << 2 << 20 << 36.0 << false;
+    QTest::newRow("spinner in steps, rounded up")
+        << QStringLiteral("spiner") << 211.5 << 2 << 20 << 216.0 << false;
     QTest::newRow("spinner in steps, a whole turn on")
-        << QStringLiteral("spiner") << 397.0 << 2 << 20 << 36.0;
-    QTest::newRow("spinner in steps, turned back") << QStringLiteral("spiner") << -25.0 << 2 << 20 << 342.0;
+        << QStringLiteral("spiner") << 397.0 << 2 << 20 << 36.0 << false;
+    QTest::newRow("spinner in steps, turned back")
+        << QStringLiteral("spiner") << -25.0 << 2 << 20 << 342.0 << false;
+    QTest::newRow("glow, shown again after hiding")
+        << QStringLiteral("connect_bg_image") << 0.0 << 2 << 0 << 0.0 << true;
+    QTest::newRow("spinner in steps, shown again after hiding")
+        << QStringLiteral("spiner") << 211.5 << 2 << 20 << 216.0 << true;
+    QTest::newRow("spinner turned, shown again after hiding")
+        << QStringLiteral("spiner") << 37.0 << 64 << 0 << 37.0 << true;
 }
 
 void TestConnectionControls::imageViewDrawsItsPicture()
@@ -206,6 +219,7 @@ void TestConnectionControls::imageViewDrawsItsPicture()
     QFETCH(int, tolerance);
     QFETCH(int, steps);
     QFETCH(qreal, shownRotation);
+    QFETCH(bool, hiddenOnce);
     const QColor background = NamedColors::color(u"BackgroundWhite");
     QWidget stage;
     QPalette palette = stage.palette();
@@ -217,6 +231,14 @@ void TestConnectionControls::imageViewDrawsItsPicture()
     stage.resize(view->size());
     view->setRotationSteps(steps);
     view->setRotation(rotation);
+    if (hiddenOnce) {
+        stage.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&stage));
+        stage.grab();
+        stage.hide();
+        stage.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&stage));
+    }
 
     const QImage drawn = stage.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QImage expected(drawn.size(), drawn.format());
