@@ -30,7 +30,6 @@ public:
     QList<std::pair<ClickableTableView *, int>> clicks;
 };
 
-// A table of five rows, 30 high each, in a window taller than the rows.
 // A panel that counts how often it is drawn: a shadow effect draws its widget once for the screen
 // and once more for every blur.
 class CountingPanel final : public QWidget
@@ -67,6 +66,7 @@ struct ShadowStage
     CountingPanel *panel = nullptr;
 };
 
+// A table of five rows, 30 high each, in a window taller than the rows.
 struct TableStage
 {
     QWidget window;
