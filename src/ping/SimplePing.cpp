@@ -210,6 +210,7 @@ public:
     }
 
     int descriptor() const { return m_descriptor; }
+    void setWatched(bool watched) { m_notifier->setEnabled(watched); }
 
 private:
     const int m_descriptor;
@@ -325,6 +326,7 @@ void SimplePing::startWithHostAddress()
     }
     requestArrivalTimes(descriptor);
     m_socket = std::make_unique<Socket>(descriptor, this);
+    m_socket->setWatched(m_reportsOnArrival);
     const QByteArray address = *m_hostAddress;
     tellDelegate([&](SimplePingDelegate &delegate) { delegate.didStartWithAddress(*this, address); });
 }
@@ -367,10 +369,29 @@ void SimplePing::sendPingWithData(const std::optional<QByteArray> &data)
         m_nextSequenceNumberHasWrapped = true;
 }
 
+void SimplePing::setReportsOnArrival(bool onArrival)
+{
+    m_reportsOnArrival = onArrival;
+    if (m_socket)
+        m_socket->setWatched(onArrival);
+}
+
+void SimplePing::readPendingDatagrams()
+{
+    const std::shared_ptr<SimplePing> keepAlive = weak_from_this().lock();
+    while (readDatagram()) {
+    }
+}
+
 void SimplePing::readData()
 {
+    readDatagram();
+}
+
+bool SimplePing::readDatagram()
+{
     if (!m_socket)
-        return;
+        return false;
     const std::shared_ptr<SimplePing> keepAlive = weak_from_this().lock();
     QByteArray packet(receiveBufferSize, Qt::Uninitialized);
     sockaddr_storage sender{};
@@ -387,14 +408,14 @@ void SimplePing::readData()
     const ssize_t bytesRead = ::recvmsg(m_socket->descriptor(), &message, MSG_DONTWAIT);
     const int readError = errno;
     if (bytesRead < 0 && (readError == EAGAIN || readError == EWOULDBLOCK || readError == EINTR))
-        return; // a wake-up without a datagram; the watcher fires again when one arrives
+        return false; // a wake-up without a datagram; the watcher fires again when one arrives
     if (bytesRead < 0) {
         didFailWithError(SimplePingError::posix(readError != 0 ? readError : EPIPE));
-        return;
+        return false;
     }
     if (bytesRead == 0) {
         didFailWithError(SimplePingError::posix(EPIPE));
-        return;
+        return false;
     }
     packet.truncate(bytesRead);
     m_datagramArrival = arrivalTime(message);
@@ -412,6 +433,7 @@ void SimplePing::readData()
         tellDelegate(
             [&](SimplePingDelegate &delegate) { delegate.didReceiveUnexpectedPacket(*this, packet); });
     }
+    return true;
 }
 
 void SimplePing::didFailWithHostStreamError(std::optional<int> addrInfoFailure)

@@ -75,6 +75,15 @@ public:
     // sequence counter survive.
     void stop();
 
+    // Whether each datagram is reported as it arrives (the default), or waits in the socket until
+    // readPendingDatagrams(). A caller that looks only at moments of its own choosing turns this off,
+    // and the pinger then never wakes the thread by itself; datagramArrival() still tells when each
+    // one came.
+    void setReportsOnArrival(bool onArrival);
+    bool reportsOnArrival() const { return m_reportsOnArrival; }
+    // Reports every datagram waiting in the socket, oldest first.
+    void readPendingDatagrams();
+
     static qint64 icmpHeaderOffsetInIPv4Packet(const QByteArray &packet);
 
 private:
@@ -84,6 +93,8 @@ private:
     void hostResolutionDone(const QHostInfo &info);
     void startWithHostAddress();
     void readData();
+    // Reads and reports one datagram; false when none was waiting or the socket failed.
+    bool readDatagram();
     void didFailWithError(const SimplePingError &error);
     void didFailWithHostStreamError(std::optional<int> addrInfoFailure);
     void stopHostResolution();
@@ -98,6 +109,7 @@ private:
     const QString m_hostName;
     std::weak_ptr<SimplePingDelegate> m_delegate;
     AddressStyle m_addressStyle = AddressStyle::any;
+    bool m_reportsOnArrival = true;
     std::optional<QByteArray> m_hostAddress;
     std::optional<int> m_host;
     std::unique_ptr<Socket> m_socket;

@@ -54,6 +54,7 @@ void TunnelLivenessCheck::start(const QString &address)
     m_replies = std::make_shared<Replies>(this);
     m_pinger = std::make_shared<SimplePing>(address);
     m_pinger->setDelegate(m_replies);
+    m_pinger->setReportsOnArrival(false);
     m_pinger->start();
     m_timer.start(m_timing.interval);
 }
@@ -73,6 +74,9 @@ void TunnelLivenessCheck::stop()
 
 void TunnelLivenessCheck::tick()
 {
+    m_pinger->readPendingDatagrams();
+    if (!isRunning())
+        return;
     if (m_lastAnswer && std::chrono::steady_clock::now() - *m_lastAnswer >= m_timing.deadAfter) {
         stop();
         Q_EMIT lost();
@@ -92,7 +96,7 @@ void TunnelLivenessCheck::answered()
 {
     if (!m_lastAnswer)
         log(QStringLiteral("the VPN tunnel is checked by pings to %1").arg(m_pinger->hostName()));
-    m_lastAnswer = std::chrono::steady_clock::now();
+    m_lastAnswer = m_pinger->datagramArrival().value_or(std::chrono::steady_clock::now());
 }
 
 void TunnelLivenessCheck::failed(const QString &why)

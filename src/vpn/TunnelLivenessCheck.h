@@ -18,7 +18,8 @@ class SimplePing;
 // the VPN server hands out). Once that address has answered, silence for `deadAfter` means the
 // tunnel is dead: lost() is emitted once and the check stops. An address that never answers (a
 // resolver that drops ICMP) leaves the tunnel unchecked rather than torn down; so does a refused
-// ping socket. Costs one timer wake-up and one datagram each way per interval.
+// ping socket. Costs one timer wake-up and one datagram each way per interval: the answers wait in
+// the socket until the next tick reads them, so they wake no one on arrival.
 class TunnelLivenessCheck final : public QObject
 {
     Q_OBJECT

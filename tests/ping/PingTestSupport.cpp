@@ -55,11 +55,19 @@ bool sendRawIcmp(int family, const QByteArray &message)
     return sent == message.size();
 }
 
-QList<quint16> openPingSocketIdentifiers()
+namespace {
+
+struct OpenPingSocket
 {
-    // Lines as in /proc/net/udp: "sl local_address:port remote_address:port st ... uid timeout inode".
-    // The IPv6 list may show IPv4 sockets too, so sockets are told apart by their inode.
-    QHash<QByteArray, quint16> identifierOfInode;
+    quint16 identifier = 0;
+    qint64 queuedBytes = 0;
+};
+
+QHash<QByteArray, OpenPingSocket> openPingSocketsByInode()
+{
+    // Lines as in /proc/net/udp: "sl local_address:port remote_address:port st tx_queue:rx_queue ... uid
+    // timeout inode". The IPv6 list may show IPv4 sockets too, so sockets are told apart by their inode.
+    QHash<QByteArray, OpenPingSocket> sockets;
     for (const char *path : {"/proc/net/icmp", "/proc/net/icmp6"}) {
         QFile list(QString::fromLatin1(path));
         if (!list.open(QIODevice::ReadOnly))
@@ -70,12 +78,32 @@ QList<quint16> openPingSocketIdentifiers()
             if (fields.size() < 10)
                 continue;
             const QByteArray local = fields.at(1);
-            identifierOfInode.insert(
-                fields.at(9),
-                static_cast<quint16>(local.mid(local.lastIndexOf(':') + 1).toUInt(nullptr, 16)));
+            const QByteArray queues = fields.at(4);
+            sockets.insert(fields.at(9),
+                           {static_cast<quint16>(local.mid(local.lastIndexOf(':') + 1).toUInt(nullptr, 16)),
+                            queues.mid(queues.indexOf(':') + 1).toLongLong(nullptr, 16)});
         }
     }
-    return identifierOfInode.values();
+    return sockets;
+}
+
+} // namespace
+
+QList<quint16> openPingSocketIdentifiers()
+{
+    QList<quint16> identifiers;
+    for (const OpenPingSocket &socket : openPingSocketsByInode())
+        identifiers.append(socket.identifier);
+    return identifiers;
+}
+
+qint64 queuedBytes(quint16 identifier)
+{
+    for (const OpenPingSocket &socket : openPingSocketsByInode()) {
+        if (socket.identifier == identifier)
+            return socket.queuedBytes;
+    }
+    return -1;
 }
 
 } // namespace PingTestSupport

@@ -24,4 +24,8 @@ bool sendRawIcmp(int family, const QByteArray &message);
 // lists them; in the test namespace these are the test's own.
 QList<quint16> openPingSocketIdentifiers();
 
+// The receive memory the kernel charges for datagrams waiting to be read in this namespace's ping
+// socket bound to the identifier: 0 when none wait, -1 when no such socket is open.
+qint64 queuedBytes(quint16 identifier);
+
 } // namespace PingTestSupport

@@ -116,6 +116,8 @@ private Q_SLOTS:
     void pingsLoopback_data();
     void pingsLoopback();
     void delegateMayReleaseThePingerInACallback();
+    void repliesWaitUntilRead_data();
+    void repliesWaitUntilRead();
     void reportsForeignDatagramUnchanged_data();
     void reportsForeignDatagramUnchanged();
     void hostWithoutAcceptableAddressIsNotFound_data();
@@ -182,6 +184,55 @@ void TestSimplePing::delegateMayReleaseThePingerInACallback()
 
     QTRY_VERIFY_WITH_TIMEOUT(delegate->has(QStringLiteral("reply")), waitBoundMs);
     QVERIFY(pinger.expired());
+}
+
+void TestSimplePing::repliesWaitUntilRead_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::newRow("IPv4") << QStringLiteral("127.0.0.1");
+    QTest::newRow("IPv6") << QStringLiteral("::1");
+}
+
+// Not reporting on arrival: the replies stay in the socket, one read takes them all in order, and
+// reporting on arrival can be turned back on.
+void TestSimplePing::repliesWaitUntilRead()
+{
+    QFETCH(QString, host);
+    if (!PingTestSupport::inPrivateNetworkNamespace())
+        QSKIP("needs its own network namespace, where the test's ping sockets are the only ones");
+
+    const auto delegate = std::make_shared<RecordingDelegate>();
+    const auto pinger = std::make_shared<SimplePing>(host);
+    pinger->setDelegate(delegate);
+    pinger->setReportsOnArrival(false);
+    pinger->start();
+    QTRY_VERIFY_WITH_TIMEOUT(delegate->has(QStringLiteral("start")), waitBoundMs);
+
+    const auto startedAt = std::chrono::steady_clock::now();
+    for (int request = 0; request < 3; ++request) {
+        const qint64 queuedBefore = PingTestSupport::queuedBytes(pinger->identifier());
+        pinger->sendPingWithData();
+        QTRY_VERIFY_WITH_TIMEOUT(PingTestSupport::queuedBytes(pinger->identifier()) > queuedBefore,
+                                 waitBoundMs);
+    }
+    QCoreApplication::processEvents();
+    QVERIFY(!delegate->has(QStringLiteral("reply")));
+
+    pinger->readPendingDatagrams();
+    QList<quint16> replied;
+    for (const RecordingDelegate::Event &event : std::as_const(delegate->events)) {
+        if (event.kind == QStringLiteral("reply"))
+            replied.append(event.sequenceNumber);
+    }
+    QCOMPARE(replied, (QList<quint16>{0, 1, 2}));
+    QCOMPARE(PingTestSupport::queuedBytes(pinger->identifier()), qint64{0});
+    QVERIFY(pinger->datagramArrival().has_value());
+    QVERIFY(*pinger->datagramArrival() >= startedAt);
+    QVERIFY(*pinger->datagramArrival() <= std::chrono::steady_clock::now());
+
+    pinger->setReportsOnArrival(true);
+    pinger->sendPingWithData();
+    QTRY_COMPARE_WITH_TIMEOUT(delegate->kinds().count(QStringLiteral("reply")), 4, waitBoundMs);
 }
 
 void TestSimplePing::reportsForeignDatagramUnchanged_data()

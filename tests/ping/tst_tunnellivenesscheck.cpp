@@ -21,6 +21,7 @@ private Q_SLOTS:
     void addressThatNeverAnswersIsNotChecked_data();
     void addressThatNeverAnswersIsNotChecked();
     void answersKeepTheTunnelAlive();
+    void answersWaitForTheNextTick();
 
 private:
     static bool ignoreEchoRequests(bool ignore);
@@ -100,6 +101,25 @@ void TestTunnelLivenessCheck::answersKeepTheTunnelAlive()
     check.stop();
     QVERIFY(ignoreEchoRequests(true));
     QVERIFY(!lost.wait(int(fast.deadAfter.count()) * 2));
+}
+
+// An answer wakes no one when it arrives: it waits in the socket for the check's next tick, so a
+// connected client with its window hidden wakes once per interval.
+void TestTunnelLivenessCheck::answersWaitForTheNextTick()
+{
+    TunnelLivenessCheck check;
+    check.setTiming(TunnelLivenessCheck::Timing{});
+    check.start(QStringLiteral("127.0.0.1"));
+    QTRY_COMPARE(PingTestSupport::openPingSocketIdentifiers().size(), 1);
+    const quint16 identifier = PingTestSupport::openPingSocketIdentifiers().constFirst();
+    QTRY_VERIFY(PingTestSupport::queuedBytes(identifier) > 0);
+    const qint64 oneAnswer = PingTestSupport::queuedBytes(identifier);
+    QCoreApplication::processEvents();
+    QVERIFY(!check.isArmed());
+
+    QTRY_VERIFY_WITH_TIMEOUT(check.isArmed(), int(TunnelLivenessCheck::Timing{}.interval.count()) * 3);
+    // The tick took the first answer; what waits now is the answer to the request it sent.
+    QTRY_COMPARE(PingTestSupport::queuedBytes(identifier), oneAnswer);
 }
 
 QTEST_GUILESS_MAIN(TestTunnelLivenessCheck)
