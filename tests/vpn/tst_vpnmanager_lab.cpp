@@ -43,6 +43,7 @@ private Q_SLOTS:
     void switchingServersHoldsTraffic();
     void passwordReplacedOnReconnect();
     void reconnectKeepsTheLoadedConnection();
+    void restartedClientLoadsItsConnectionBeforeTheFirstConnect();
     void serverOfAnUntrustedCaIsRefused_data();
     void serverOfAnUntrustedCaIsRefused();
     void serverDownKeepsConnectingAndDisconnects();
@@ -64,6 +65,8 @@ private:
     bool logContains(const QString &text) const;
     // The client daemon's log from the given offset on.
     QByteArray daemonLog(qint64 from = 0) const;
+    // How often the client daemon loaded the connection, by its log from the given offset on.
+    int connectionLoads(qint64 from) const;
     // Child SA packet counters of the daemon's SA for the connection (in + out).
     qint64 tunnelPackets();
     // One command to a daemon's control socket, answered synchronously (empty on no answer).
@@ -206,6 +209,12 @@ QByteArray TestVPNManagerLab::daemonLog(qint64 from) const
         return {};
     }
     return file.readAll();
+}
+
+int TestVPNManagerLab::connectionLoads(qint64 from) const
+{
+    static const QRegularExpression loaded(QStringLiteral("vici connection: ulvex\\n"));
+    return int(QString::fromUtf8(daemonLog(from)).count(loaded));
 }
 
 std::optional<ViciReply> TestVPNManagerLab::command(const QString &socket, const QByteArray &name,
@@ -569,12 +578,11 @@ void TestVPNManagerLab::passwordReplacedOnReconnect()
 // the same server after a disconnect uses the connection it already holds.
 void TestVPNManagerLab::reconnectKeepsTheLoadedConnection()
 {
-    static const QRegularExpression loaded(QStringLiteral("vici connection: ulvex\\n"));
     m_manager = makeManager();
     const qint64 start = daemonLog().size();
     QVERIFY(connectAndWait(m_lab.eapPassword()));
     QVERIFY(disconnectAndWait());
-    QVERIFY(QString::fromUtf8(daemonLog(start)).contains(loaded));
+    QVERIFY(connectionLoads(start) > 0);
 
     const qint64 mark = daemonLog().size();
     for (int round = 0; round < 2; ++round) {
@@ -582,9 +590,25 @@ void TestVPNManagerLab::reconnectKeepsTheLoadedConnection()
         QVERIFY(disconnectAndWait());
     }
     QVERIFY(daemonLog(mark).contains("vici initiate CHILD_SA 'ulvex'"));
-    QCOMPARE(QString::fromUtf8(daemonLog(mark)).count(loaded), 0);
+    QCOMPARE(connectionLoads(mark), 0);
     // One initiate per connect, whatever an earlier attempt left behind.
     QCOMPARE(daemonLog(mark).count("vici initiate CHILD_SA 'ulvex'"), 2);
+}
+
+// The daemon outlives the client and keeps the connection an earlier run loaded, which may not be
+// this run's: a new run loads its own at the start, so that its first connect does not wait for it.
+void TestVPNManagerLab::restartedClientLoadsItsConnectionBeforeTheFirstConnect()
+{
+    m_manager = makeManager();
+    QVERIFY(connectAndWait(m_lab.eapPassword()));
+    QVERIFY(disconnectAndWait());
+    m_manager.reset();
+
+    const qint64 mark = daemonLog().size();
+    m_manager = makeManager();
+    QTRY_COMPARE_WITH_TIMEOUT(connectionLoads(mark), 1, 10000);
+    QVERIFY(connectAndWait(m_lab.eapPassword()));
+    QCOMPARE(connectionLoads(mark), 1);
 }
 
 // The connection trusts the system's CAs and the extra CA file, and only those, although the daemon
@@ -657,11 +681,13 @@ void TestVPNManagerLab::tunnelOutlivesClient()
     QVERIFY(tunnelPackets() >= 0);
     QVERIFY(virtualAddress().startsWith(QStringLiteral("10.99.0.")));
 
-    // A new run finds the tunnel connected without connecting again.
+    // A new run finds the tunnel connected without connecting again, and leaves its connection be.
     m_recorder->statuses.clear();
+    const qint64 mark = daemonLog().size();
     m_manager = makeManager();
     QVERIFY(waitForStatus(VPNManagerStatus::connected, 10000));
     QVERIFY(!m_recorder->statuses.contains(VPNManagerStatus::connecting));
+    QVERIFY(!QTest::qWaitFor([this, mark] { return connectionLoads(mark) > 0; }, 2000));
 }
 
 void TestVPNManagerLab::clientDaemonKilled()

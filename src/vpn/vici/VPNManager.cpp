@@ -533,6 +533,8 @@ void VPNManager::restoreProfile()
             refresh([this]() {
                 if (m_wantUp && m_sa == SaState::none) {
                     loadSecretAndInitiate(true);
+                } else if (m_sa == SaState::none && !m_loadedConnection) {
+                    reloadHeldConnection();
                 }
                 updateStatus();
             });
@@ -555,6 +557,24 @@ void VPNManager::restoreProfile()
                                keepUp();
                            });
         });
+    });
+}
+
+// What an earlier run left in the daemon under the connection's name may differ from this run's
+// profile or CAs, so the first connect would load it again and wait while the daemon parses every
+// trusted CA. With no tunnel of it up, it is loaded now instead, while nobody waits for it.
+void VPNManager::reloadHeldConnection()
+{
+    TrustedCertificates::whenReady(m_context.get(), [this](const QList<QByteArray> &caCertificates) {
+        if (!m_profile || m_loadedConnection || m_wantUp || m_sa != SaState::none) {
+            return;
+        }
+        loadConnection(ViciProfile::connectionMessage(*m_profile, caCertificates),
+                       [](const std::optional<QString> &error) {
+                           if (error) {
+                               log(QStringLiteral("error loading VPN manager preferences - ") + *error);
+                           }
+                       });
     });
 }
 

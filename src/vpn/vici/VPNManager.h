@@ -92,6 +92,7 @@ private:
     void saveAndStart(const VPNProfile &profile, const Completion &completion);
     void onDaemonAvailability(bool available);
     void restoreProfile();
+    void reloadHeldConnection();
     void onDaemonEvent(const QByteArray &name, const ViciMessage &message);
     void refresh(std::function<void()> then = {});
     void applySas(const ViciReply &reply);
