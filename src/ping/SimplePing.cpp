@@ -408,7 +408,7 @@ bool SimplePing::readDatagram()
     const ssize_t bytesRead = ::recvmsg(m_socket->descriptor(), &message, MSG_DONTWAIT);
     const int readError = errno;
     if (bytesRead < 0 && (readError == EAGAIN || readError == EWOULDBLOCK || readError == EINTR))
-        return false; // a wake-up without a datagram; the watcher fires again when one arrives
+        return false; // nothing waiting: the watcher, if on, fires again when something arrives
     if (bytesRead < 0) {
         didFailWithError(SimplePingError::posix(readError != 0 ? readError : EPIPE));
         return false;

@@ -80,7 +80,6 @@ public:
     // and the pinger then never wakes the thread by itself; datagramArrival() still tells when each
     // one came.
     void setReportsOnArrival(bool onArrival);
-    bool reportsOnArrival() const { return m_reportsOnArrival; }
     // Reports every datagram waiting in the socket, oldest first.
     void readPendingDatagrams();
 
