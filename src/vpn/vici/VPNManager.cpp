@@ -523,24 +523,25 @@ void VPNManager::restoreProfile()
         return;
     }
     m_client->call("get-conns", {}, [this](const ViciReply &reply) {
-        const auto keepUp = [this]() {
+        // `held`: the daemon holds a connection of an earlier run under the connection's name.
+        const auto keepUp = [this](bool held = false) {
             // Keep-up is armed only once a tunnel of this profile has been up: one that is down
             // now is being brought back.
             if (m_profile && m_profile->onDemandEnabled) {
                 m_wantUp = true;
                 m_connectedSinceStart = true;
             }
-            refresh([this]() {
+            refresh([this, held]() {
                 if (m_wantUp && m_sa == SaState::none) {
                     loadSecretAndInitiate(true);
-                } else if (m_sa == SaState::none && !m_loadedConnection) {
+                } else if (held && m_sa == SaState::none) {
                     reloadHeldConnection();
                 }
                 updateStatus();
             });
         };
         if (!reply.ok || reply.message.list("conns").contains(connectionName)) {
-            keepUp();
+            keepUp(reply.ok);
             return;
         }
         TrustedCertificates::whenReady(m_context.get(), [this,
