@@ -25,6 +25,14 @@ namespace {
 const QString defaultViciSocket = QStringLiteral("/var/run/charon.vici");
 const QByteArray connectionName = QByteArrayLiteral("ulvex");
 
+// The end of a load of the saved connection that nobody waits for: a failure goes to the log.
+void logLoadAtStart(const std::optional<QString> &error)
+{
+    if (error) {
+        log(QStringLiteral("error loading VPN manager preferences - ") + *error);
+    }
+}
+
 constexpr int pollInterval = 2000;
 // The daemon sends its log lines from a queue of their own, so the line that names why an attempt
 // failed can arrive just after the event that ends the attempt; the verdict waits this long for it.
@@ -544,20 +552,18 @@ void VPNManager::restoreProfile()
             keepUp(reply.ok);
             return;
         }
-        TrustedCertificates::whenReady(m_context.get(), [this,
-                                                         keepUp](const QList<QByteArray> &caCertificates) {
-            if (!m_profile) {
-                keepUp();
-                return;
-            }
-            loadConnection(ViciProfile::connectionMessage(*m_profile, caCertificates),
-                           [keepUp](const std::optional<QString> &error) {
-                               if (error) {
-                                   log(QStringLiteral("error loading VPN manager preferences - ") + *error);
-                               }
-                               keepUp();
-                           });
-        });
+        TrustedCertificates::whenReady(
+            m_context.get(), [this, keepUp](const QList<QByteArray> &caCertificates) {
+                if (!m_profile) {
+                    keepUp();
+                    return;
+                }
+                loadConnection(ViciProfile::connectionMessage(*m_profile, caCertificates),
+                               [keepUp](const std::optional<QString> &error) {
+                                   logLoadAtStart(error);
+                                   keepUp();
+                               });
+            });
     });
 }
 
@@ -570,12 +576,7 @@ void VPNManager::reloadHeldConnection()
         if (!m_profile || m_loadedConnection || m_wantUp || m_sa != SaState::none) {
             return;
         }
-        loadConnection(ViciProfile::connectionMessage(*m_profile, caCertificates),
-                       [](const std::optional<QString> &error) {
-                           if (error) {
-                               log(QStringLiteral("error loading VPN manager preferences - ") + *error);
-                           }
-                       });
+        loadConnection(ViciProfile::connectionMessage(*m_profile, caCertificates), logLoadAtStart);
     });
 }
 
