@@ -125,6 +125,7 @@ class TestPingManager final : public QObject
 
 private Q_SLOTS:
     void initTestCase();
+    void cleanup();
     void levelTable_data();
     void levelTable();
     void roundTripRounding_data();
@@ -162,6 +163,13 @@ void TestPingManager::initTestCase()
     // Loopback round trips are taken as they arrive, not when this thread, which sleeps between its
     // looks at a waited-for condition, reads them.
     QVERIFY(m_arrivalStamps.waitUntilOn(std::chrono::milliseconds(runBoundMs)));
+}
+
+// A run that ended in one test posts its notification then; delivered later, it would be counted as
+// a run of the next test.
+void TestPingManager::cleanup()
+{
+    deliverNotifications();
 }
 
 bool TestPingManager::runInBackground(PingManager &manager)
