@@ -61,6 +61,16 @@ void ChosenTunnelManager::prepareToConnect()
     m_prepareWanted = !m_decision;
 }
 
+// Before the choice no backend has blocked anything.
+void ChosenTunnelManager::whenBlockSettled(std::function<void()> then)
+{
+    if (m_backend) {
+        m_backend->whenBlockSettled(std::move(then));
+        return;
+    }
+    then();
+}
+
 void ChosenTunnelManager::setBlockTrafficWhenOff(bool block)
 {
     m_blockTrafficWhenOff = block;

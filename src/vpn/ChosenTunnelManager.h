@@ -27,6 +27,7 @@ public:
     void connect(const VPNSettings &settings, Completion completion) override;
     void disconnect() override;
     void prepareToConnect() override;
+    void whenBlockSettled(std::function<void()> then) override;
     // Remembered, and handed to the backend once it is chosen.
     void setBlockTrafficWhenOff(bool block) override;
 

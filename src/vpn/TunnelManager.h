@@ -42,6 +42,12 @@ public:
     // tunnel stays blocked also while it is not wanted: after a disconnect and before a connect.
     virtual void setBlockTrafficWhenOff(bool block) = 0;
 
+    // Runs `then` once the block of traffic outside the tunnel has stopped changing: at once unless a
+    // change is under way. A connect's request to the service goes out in the clear, and the block of
+    // an attempt that has just ended may still stand in its way while it comes down. Backends whose
+    // block changes at once keep this default.
+    virtual void whenBlockSettled(std::function<void()> then) { then(); }
+
     // What a backend's block of traffic outside the tunnel lets through: the VPN server, when there
     // is one, and with the kill switch also the Ulvex service.
     static QStringList blockExemptions(const std::optional<QString> &serverAddress, bool blockWhenOff);

@@ -245,17 +245,30 @@ void VPNHelper::toggleConnection()
     requestConfigAndConnect(*m_lastSelectedServer);
 }
 
+// The request goes out in the clear, so only once the block of traffic outside the tunnel has
+// settled: that of an attempt that has just ended may still be coming down.
 void VPNHelper::requestConfigAndConnect(const ServerModel &server)
 {
     const std::shared_ptr<ServersHelper> helper = m_serversHelper;
     const QPointer<VPNHelper> self(this);
-    helper->serversAPIService()->getConnectionConfig(
-        [helper, self, server](const ConnectionConfigResponseModel &reply) {
-            helper->handleConfigResponse(
-                reply, &VPNHelper::showConnectionError,
-                [self, server](const ServerConfigModel &config) { connectWithConfig(config, server, self); });
-        },
-        [helper](const ApiError &) { helper->handleConfigFailure(&VPNHelper::showConnectionError); });
+    const auto request = [helper, self, server] {
+        if (!self) {
+            return;
+        }
+        helper->serversAPIService()->getConnectionConfig(
+            [helper, self, server](const ConnectionConfigResponseModel &reply) {
+                helper->handleConfigResponse(reply, &VPNHelper::showConnectionError,
+                                             [self, server](const ServerConfigModel &config) {
+                                                 connectWithConfig(config, server, self);
+                                             });
+            },
+            [helper](const ApiError &) { helper->handleConfigFailure(&VPNHelper::showConnectionError); });
+    };
+    if (m_vpnManager) {
+        m_vpnManager->whenBlockSettled(request);
+        return;
+    }
+    request();
 }
 
 void VPNHelper::retryIfSelectionUnchanged()

@@ -163,6 +163,15 @@ void HeldStatusTunnel::setBlockTrafficWhenOff(bool block)
     m_record->blockTrafficWhenOff = block;
 }
 
+void HeldStatusTunnel::whenBlockSettled(std::function<void()> then)
+{
+    if (m_record->blockSettling) {
+        m_record->blockSettledWaiters.append(std::move(then));
+        return;
+    }
+    then();
+}
+
 void CoordinatorFixture::startBackend()
 {
     using namespace std::chrono_literals;

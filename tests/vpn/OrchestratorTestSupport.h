@@ -84,6 +84,9 @@ struct TunnelRecord
     QList<TunnelManager::Completion> completions;
     int disconnects = 0;
     bool blockTrafficWhenOff = false;
+    // While set, whenBlockSettled keeps its callbacks here, as a block still coming down would.
+    bool blockSettling = false;
+    QList<std::function<void()>> blockSettledWaiters;
     bool destroyed = false;
     VPNManagerDelegate *delegate = nullptr;
 };
@@ -101,6 +104,7 @@ public:
     void connect(const VPNSettings &settings, Completion completion) override;
     void disconnect() override;
     void setBlockTrafficWhenOff(bool block) override;
+    void whenBlockSettled(std::function<void()> then) override;
 
 private:
     std::shared_ptr<TunnelRecord> m_record;

@@ -889,12 +889,25 @@ void TestNetworkManagerLab::blockFollowsTheServer()
     QVERIFY(reaches(second));
     QVERIFY(reaches(first));
 
+    // Whoever waits for the block to settle finds its rules gone.
     block.lift();
-    QTRY_VERIFY(logContains(QStringLiteral("traffic outside the VPN tunnel flows again")));
+    std::optional<QString> rulesWhenSettled;
+    block.whenSettled([&rulesWhenSettled] {
+        QString rules;
+        LabEnvironment::execute(QStringLiteral("ip"), {QStringLiteral("rule")}, &rules);
+        rulesWhenSettled = rules;
+    });
+    QVERIFY(!rulesWhenSettled);
+    QTRY_VERIFY(rulesWhenSettled);
+    QVERIFY2(!rulesWhenSettled->contains(QLatin1StringView("unreachable")), qPrintable(*rulesWhenSettled));
+    QVERIFY(logContains(QStringLiteral("traffic outside the VPN tunnel flows again")));
     QVERIFY(reaches(first));
-    QString rules;
-    LabEnvironment::execute(QStringLiteral("ip"), {QStringLiteral("rule")}, &rules);
-    QVERIFY2(!rules.contains(QLatin1StringView("unreachable")), qPrintable(rules));
+    QVERIFY(reaches(second));
+
+    // Nothing under way: at once.
+    bool settledAtOnce = false;
+    block.whenSettled([&settledAtOnce] { settledAtOnce = true; });
+    QVERIFY(settledAtOnce);
 }
 
 void TestNetworkManagerLab::networkManagerRestartIsSurvived()

@@ -105,6 +105,7 @@ private Q_SLOTS:
     void toggleWhileDisconnectingRetries();
     void retryAfterReleaseDoesNothing();
     void selectionChangedWhileConfigInFlight();
+    void configWaitsUntilTheBlockHasSettled();
     void releasedOrchestratorWithReplyInFlight();
     void quittingWithConfigRequestQueuedExits();
     void failedConnectionAttemptIsLogged();
@@ -375,6 +376,23 @@ void TestVPNHelper::selectionChangedWhileConfigInFlight()
     QTRY_COMPARE_WITH_TIMEOUT(m_backend.requests(connectPath).size(), 2, 10'000);
     QTRY_VERIFY_WITH_TIMEOUT(!m_tunnel->connects.isEmpty(), 15'000);
     QCOMPARE(connectedIds(*m_tunnel), QList<qint64>{second.id});
+    QVERIFY(m_alerts->texts.isEmpty());
+}
+
+// The request for the configuration goes out in the clear: while the block of an attempt that has
+// just ended still comes down, it would find the way shut and fail.
+void TestVPNHelper::configWaitsUntilTheBlockHasSettled()
+{
+    m_tunnel->blockSettling = true;
+    orchestrator()->toggleConnection();
+    QCOMPARE(m_tunnel->blockSettledWaiters.size(), 1);
+    QVERIFY(!QTest::qWaitFor([this] { return !m_backend.requests(connectPath).isEmpty(); }, 1000));
+
+    m_tunnel->blockSettling = false;
+    for (const std::function<void()> &settled : std::exchange(m_tunnel->blockSettledWaiters, {}))
+        settled();
+    QTRY_COMPARE_WITH_TIMEOUT(m_backend.requests(connectPath).size(), 1, 10'000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_tunnel->connects.size(), 1, 10'000);
     QVERIFY(m_alerts->texts.isEmpty());
 }
 

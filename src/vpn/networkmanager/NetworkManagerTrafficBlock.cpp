@@ -173,6 +173,15 @@ void NetworkManagerTrafficBlock::lift()
     want(std::nullopt);
 }
 
+void NetworkManagerTrafficBlock::whenSettled(std::function<void()> then)
+{
+    if (m_syncing) {
+        m_waiting.push_back(std::move(then));
+        return;
+    }
+    then();
+}
+
 // The same wish again while one is under way waits for it instead of starting another.
 void NetworkManagerTrafficBlock::want(const std::optional<QStringList> &target)
 {

@@ -40,6 +40,9 @@ public:
     void hold(const QStringList &exemptAddresses, std::function<void()> then = {});
     // Lets all traffic through again.
     void lift();
+    // Runs `then` once NetworkManager has applied what was last wanted, or refused it (the reason is
+    // logged); at once unless a change is under way.
+    void whenSettled(std::function<void()> then);
 
     static QString connectionUuid();
     // The bridge's name, unique for each user of the machine (at most 15 characters).

@@ -832,6 +832,11 @@ void NetworkManagerTunnel::setWanted(bool wanted)
     updateBlock();
 }
 
+void NetworkManagerTunnel::whenBlockSettled(std::function<void()> then)
+{
+    m_block->whenSettled(std::move(then));
+}
+
 void NetworkManagerTunnel::setBlockTrafficWhenOff(bool block)
 {
     m_blockWhenOff = block;

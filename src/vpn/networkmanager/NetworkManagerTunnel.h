@@ -60,6 +60,8 @@ public:
     // Traffic outside the tunnel is blocked while the user wants the tunnel, whatever this says;
     // with it, also after the user disconnects (a full kill switch), as long as a profile exists.
     void setBlockTrafficWhenOff(bool block) override;
+    // The block changes by a few calls to NetworkManager, which take a moment.
+    void whenBlockSettled(std::function<void()> then) override;
 
 private:
     using Done = std::function<void(const std::optional<QDBusMessage> &error)>;
