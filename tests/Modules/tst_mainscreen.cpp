@@ -194,8 +194,8 @@ private Q_SLOTS:
     void remainingTime_data();
     void remainingTime();
     void remainingLabelShowsDaysAndHours();
-    void flagEmoji_data();
-    void flagEmoji();
+    void flagImage_data();
+    void flagImage();
     void screenshotsOfEachState();
 
 private:
@@ -754,21 +754,19 @@ void TestMainScreen::location_data()
     QTest::addColumn<bool>("shown");
     QTest::addColumn<QString>("ip");
     QTest::addColumn<QString>("place");
-    QTest::addColumn<QString>("flag");
+    QTest::addColumn<QString>("flagOf");
 
     QTest::newRow("Germany, Berlin") << locationFault(u"203.0.113.7"_s, u"Berlin"_s, u"Germany"_s, u"DE"_s)
-                                     << true << u"203.0.113.7"_s << u"Germany, Berlin"_s
-                                     << QString::fromUcs4(U"\U0001F1E9\U0001F1EA");
+                                     << true << u"203.0.113.7"_s << u"Germany, Berlin"_s << u"DE"_s;
     QTest::newRow("lower-case code shows no flag")
         << locationFault(u"203.0.113.8"_s, u"Riga"_s, u"Latvia"_s, u"lv"_s) << true << u"203.0.113.8"_s
         << u"Latvia, Riga"_s << QString();
-    QTest::newRow("sandbox loopback") << QJsonObject() << true << u"127.0.0.1"_s << u"Localhost, Loopback"_s
-                                      << QString::fromUcs4(U"\U0001F1F1\U0001F1F4");
+    QTest::newRow("code of no country shows no flag")
+        << QJsonObject() << true << u"127.0.0.1"_s << u"Localhost, Loopback"_s << QString();
     // The backend's words are shown as they are, never read as markup.
     QTest::newRow("markup stays text")
         << locationFault(u"203.0.113.9"_s, u"<b>Berlin</b>"_s, u"Germany &amp; <i>more</i>"_s, u"DE"_s)
-        << true << u"203.0.113.9"_s << u"Germany &amp; <i>more</i>, <b>Berlin</b>"_s
-        << QString::fromUcs4(U"\U0001F1E9\U0001F1EA");
+        << true << u"203.0.113.9"_s << u"Germany &amp; <i>more</i>, <b>Berlin</b>"_s << u"DE"_s;
     QTest::newRow("failure hides the block")
         << QJsonObject{{u"path"_s, detectorPath}, {u"status"_s, 500}, {u"body"_s, u"oops"_s}} << false
         << QString() << QString() << QString();
@@ -780,7 +778,7 @@ void TestMainScreen::location()
     QFETCH(bool, shown);
     QFETCH(QString, ip);
     QFETCH(QString, place);
-    QFETCH(QString, flag);
+    QFETCH(QString, flagOf);
     if (!fault.isEmpty())
         QVERIFY(m_backend.addFault(fault));
     QVERIFY(open());
@@ -790,7 +788,9 @@ void TestMainScreen::location()
     QTRY_COMPARE(view()->ipAddressLabel()->text(), ip);
     QCOMPARE(view()->yourAddressLocationLabel()->text(), place);
     if (shown) {
-        QCOMPARE(view()->yourLocationFlagImageView()->text(), flag);
+        const ImageView *flag = view()->yourLocationFlagImageView();
+        QCOMPARE(flag->hasImage(), !flagOf.isEmpty());
+        QCOMPARE(flag->pixmap().toImage(), MainViewController::flagImage(flagOf).toImage());
         const QLabel *label = view()->yourAddressLocationLabel();
         QVERIFY(label->sizeHint().width() >= label->fontMetrics().horizontalAdvance(place));
     }
@@ -874,25 +874,32 @@ void TestMainScreen::remainingLabelShowsDaysAndHours()
     QCOMPARE(view()->remainingLabel()->text(), QString());
 }
 
-void TestMainScreen::flagEmoji_data()
+void TestMainScreen::flagImage_data()
 {
     QTest::addColumn<QString>("code");
-    QTest::addColumn<QString>("flag");
-    QTest::newRow("DE") << u"DE"_s << QString::fromUcs4(U"\U0001F1E9\U0001F1EA");
-    QTest::newRow("US") << u"US"_s << QString::fromUcs4(U"\U0001F1FA\U0001F1F8");
-    QTest::newRow("lower case") << u"de"_s << QString();
-    QTest::newRow("three letters") << u"DEU"_s << QString();
-    QTest::newRow("one letter") << u"D"_s << QString();
-    QTest::newRow("empty") << QString() << QString();
-    QTest::newRow("digits") << u"12"_s << QString();
-    QTest::newRow("non-ASCII letter") << u"DÄ"_s << QString();
+    QTest::addColumn<bool>("flagged");
+    QTest::newRow("DE") << u"DE"_s << true;
+    QTest::newRow("US") << u"US"_s << true;
+    QTest::newRow("JP") << u"JP"_s << true;
+    QTest::newRow("no such country") << u"QQ"_s << false;
+    QTest::newRow("lower case") << u"de"_s << false;
+    QTest::newRow("three letters") << u"DEU"_s << false;
+    QTest::newRow("one letter") << u"D"_s << false;
+    QTest::newRow("empty") << QString() << false;
+    QTest::newRow("digits") << u"12"_s << false;
+    QTest::newRow("non-ASCII letter") << u"DÄ"_s << false;
+    QTest::newRow("path") << u"./"_s << false;
 }
 
-void TestMainScreen::flagEmoji()
+// Every flag takes the same room beside the location, however its country's flag is proportioned.
+void TestMainScreen::flagImage()
 {
     QFETCH(QString, code);
-    QFETCH(QString, flag);
-    QCOMPARE(MainViewController::flagEmoji(code), flag);
+    QFETCH(bool, flagged);
+    const QPixmap flag = MainViewController::flagImage(code);
+    QCOMPARE(!flag.isNull(), flagged);
+    if (flagged)
+        QCOMPARE((QSizeF(flag.size()) / flag.devicePixelRatio()).toSize(), MainView::flagSize);
 }
 
 void TestMainScreen::screenshotsOfEachState()

@@ -45,6 +45,7 @@ constexpr QSize barSize(100, 6);
 constexpr int barLabelSpacing = 6;
 constexpr int addressPanelSpacing = 12;
 constexpr int addressRowHeight = 26;
+constexpr int flagGap = 6;
 constexpr int addressPanelPadding = 8;
 constexpr int bottomRowHeight = 26;
 constexpr int bottomMargin = 18;
@@ -94,7 +95,7 @@ MainView::MainView(QWidget *parent)
     , m_addressConteinerView(new FillView(Qt::white, this))
     , m_yourLocationLabel(makeScreenLabel(localized(QStringLiteral("text_your_location_label")),
                                           themeFont("Lato-Semibold", 14), u"FontLightGray", this))
-    , m_yourLocationFlagImageView(makeScreenLabel(QString(), QFont(), u"FontBlack", this))
+    , m_yourLocationFlagImageView(new ImageView(this))
     , m_yourAddressLocationLabel(makeScreenLabel(QString(), themeFont("Lato-Bold", 14), u"FontBlack", this))
     , m_yourIPAddress(makeScreenLabel(localized(QStringLiteral("text_your_ip_address")),
                                       themeFont("Lato-Semibold", 14), u"FontLightGray", this))
@@ -113,10 +114,6 @@ MainView::MainView(QWidget *parent)
     shadow->setOffset(0, 5);
     shadow->setBlurRadius(5);
     m_logoImageView->setGraphicsEffect(shadow);
-
-    QFont flagFont = m_yourLocationFlagImageView->font();
-    flagFont.setPixelSize(20);
-    m_yourLocationFlagImageView->setFont(flagFont);
 
     auto *panel = static_cast<FillView *>(m_addressConteinerView);
     panel->setCornerRadius(14);
@@ -237,12 +234,13 @@ void MainView::layOutAddress(int w, int top)
                            addressRowHeight);
 
     const int valueArea = right - left - captionWidth - 12;
-    const int flagWidth = m_yourLocationFlagImageView->text().isEmpty() ? 0 : 28;
+    const int flagWidth = m_yourLocationFlagImageView->hasImage() ? flagSize.width() + flagGap : 0;
     const int locationWidth = textWidth(m_yourAddressLocationLabel, valueArea - flagWidth);
     setDirectionalGeometry(m_yourAddressLocationLabel, right - locationWidth, locationTop, locationWidth,
                            addressRowHeight);
-    setDirectionalGeometry(m_yourLocationFlagImageView, right - locationWidth - flagWidth, locationTop,
-                           flagWidth, addressRowHeight);
+    setDirectionalGeometry(m_yourLocationFlagImageView, right - locationWidth - flagWidth,
+                           locationTop + (addressRowHeight - flagSize.height()) / 2, flagSize.width(),
+                           flagSize.height());
 
     const int ipWidth = textWidth(m_ipAddressLabel, valueArea - copySide - 6);
     setDirectionalGeometry(m_copyIpAddressButton, right - copySide, ipTop + (addressRowHeight - copySide) / 2,

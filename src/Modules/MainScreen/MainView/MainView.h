@@ -21,6 +21,9 @@ class MainView final : public QWidget
     Q_DISABLE_COPY_MOVE(MainView)
 
 public:
+    // The flag beside the public address's location, in logical pixels.
+    static constexpr QSize flagSize{20, 15};
+
     explicit MainView(QWidget *parent = nullptr);
 
     // True while the last tunnel status is connected.
@@ -45,7 +48,7 @@ public:
     QLabel *progressBarLabel() const { return m_progressBarLabel; }
     QWidget *addressConteinerView() const { return m_addressConteinerView; }
     QLabel *yourLocationLabel() const { return m_yourLocationLabel; }
-    QLabel *yourLocationFlagImageView() const { return m_yourLocationFlagImageView; }
+    ImageView *yourLocationFlagImageView() const { return m_yourLocationFlagImageView; }
     QLabel *yourAddressLocationLabel() const { return m_yourAddressLocationLabel; }
     QLabel *yourIPAddress() const { return m_yourIPAddress; }
     QLabel *ipAddressLabel() const { return m_ipAddressLabel; }
@@ -91,7 +94,7 @@ private:
     QLabel *const m_progressBarLabel;
     QWidget *const m_addressConteinerView;
     QLabel *const m_yourLocationLabel;
-    QLabel *const m_yourLocationFlagImageView;
+    ImageView *const m_yourLocationFlagImageView;
     QLabel *const m_yourAddressLocationLabel;
     QLabel *const m_yourIPAddress;
     QLabel *const m_ipAddressLabel;

@@ -38,7 +38,6 @@
 
 namespace {
 
-constexpr char32_t regionalIndicatorOffset = 127397;
 constexpr qint64 secondsPerHour = 3600;
 
 bool isTunnelUpOrComingUp(VPNManagerStatus status)
@@ -196,18 +195,17 @@ std::optional<MainViewController::Remaining> MainViewController::remainingTime(c
     return Remaining{sign * days, sign * hours};
 }
 
-QString MainViewController::flagEmoji(const QString &countryCode)
+QPixmap MainViewController::flagImage(const QString &countryCode)
 {
-    if (countryCode.size() != 2)
+    const auto isCapital = [](QChar letter) {
+        return letter >= u'A' && letter <= u'Z';
+    };
+    if (countryCode.size() != 2 || !isCapital(countryCode.at(0)) || !isCapital(countryCode.at(1)))
         return {};
-    char32_t symbols[2];
-    for (int index = 0; index < 2; ++index) {
-        const char16_t letter = countryCode.at(index).unicode();
-        if (letter < u'A' || letter > u'Z')
-            return {};
-        symbols[index] = letter + regionalIndicatorOffset;
-    }
-    return QString::fromUcs4(symbols, 2);
+    QPixmap flag(QStringLiteral(":/flags/%1.png").arg(countryCode));
+    if (!flag.isNull())
+        flag.setDevicePixelRatio(qreal(flag.width()) / MainView::flagSize.width());
+    return flag;
 }
 
 void MainViewController::vpnStatusDidChange(VPNManagerStatus status)
@@ -349,7 +347,7 @@ void MainViewController::didReceiveLocation(const LocationResponseModel &locatio
     m_mainView->ipAddressLabel()->setText(location.ip);
     GlobalVPNService::shared().setPublicAddress(location.ip);
     m_mainView->yourAddressLocationLabel()->setText(location.country + QStringLiteral(", ") + location.city);
-    m_mainView->yourLocationFlagImageView()->setText(flagEmoji(location.countryCode));
+    m_mainView->yourLocationFlagImageView()->setPixmap(flagImage(location.countryCode));
     m_mainView->setAddressBlockVisible(true);
     m_mainView->relayout();
 }

@@ -4,6 +4,7 @@
 #include "vpn/GlobalVPNServiceDelegate.h"
 
 #include <QDateTime>
+#include <QPixmap>
 
 #include <chrono>
 #include <optional>
@@ -63,9 +64,9 @@ public:
     };
     static std::optional<Remaining> remainingTime(const QDateTime &now, const QDateTime &till);
 
-    // The flag of a two-letter upper-case country code as its two regional-indicator symbols; empty
-    // for anything else.
-    static QString flagEmoji(const QString &countryCode);
+    // The flag of a two-letter upper-case country code, at the size the address block shows it; null
+    // for anything else and for a code without a flag.
+    static QPixmap flagImage(const QString &countryCode);
 
 private:
     void viewDidLoad();
