@@ -27,6 +27,7 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QLabel>
 #include <QMimeData>
 #include <QPointer>
@@ -202,7 +203,10 @@ QPixmap MainViewController::flagImage(const QString &countryCode)
     };
     if (countryCode.size() != 2 || !isCapital(countryCode.at(0)) || !isCapital(countryCode.at(1)))
         return {};
-    QPixmap flag(QStringLiteral(":/flags/%1.png").arg(countryCode));
+    // Read as the PNG it is: left to guess, the reader would load every image plugin to ask it first.
+    QImageReader reader(QStringLiteral(":/flags/%1.png").arg(countryCode), "png");
+    reader.setAutoDetectImageFormat(false);
+    QPixmap flag = QPixmap::fromImage(reader.read());
     if (!flag.isNull())
         flag.setDevicePixelRatio(qreal(flag.width()) / MainView::flagSize.width());
     return flag;
