@@ -2,11 +2,11 @@
 
 #include "app/AppDelegate.h"
 #include "app/GlobalVPNService.h"
-#include "app/HeapTuning.h"
 #include "app/SingleInstance.h"
 #include "app/StartupProbe.h"
 #include "app/TerminationSignalHandler.h"
 #include "base/AppConstants.h"
+#include "base/HeapTuning.h"
 #include "resources/Localization.h"
 
 #include <QApplication>

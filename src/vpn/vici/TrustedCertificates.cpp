@@ -1,5 +1,7 @@
 #include "vpn/vici/TrustedCertificates.h"
 
+#include "base/HeapTuning.h"
+
 #include <QFuture>
 #include <QFutureWatcher>
 #include <QObject>
@@ -34,6 +36,9 @@ QFuture<QList<QByteArray>> readSystemStore()
     QThreadPool::globalInstance()->start([promise] {
         promise->addResult(certificatesAsDer(QSslConfiguration::systemCaCertificates()));
         promise->finish();
+        // Parsing left a few hundred freed certificates behind in this thread's part of the heap,
+        // where nothing of the idle client would reuse them.
+        HeapTuning::releaseFreedMemory();
     });
     return future;
 }

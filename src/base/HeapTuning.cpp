@@ -1,4 +1,4 @@
-#include "app/HeapTuning.h"
+#include "base/HeapTuning.h"
 
 #include <malloc.h>
 
