@@ -17,10 +17,14 @@
 
 namespace {
 
+// The same files the build lists as the flags it embeds: "[a-z][a-z].svg".
 bool isCountryFile(const QString &fileName)
 {
-    return fileName.size() == 6 && fileName.endsWith(QLatin1String(".svg")) && fileName.at(0).isLower() &&
-           fileName.at(1).isLower() && fileName.at(0).isLetter() && fileName.at(1).isLetter();
+    const auto isSmallLetter = [](QChar letter) {
+        return letter >= u'a' && letter <= u'z';
+    };
+    return fileName.size() == 6 && fileName.endsWith(QLatin1String(".svg")) &&
+           isSmallLetter(fileName.at(0)) && isSmallLetter(fileName.at(1));
 }
 
 QImage drawnFlag(QSvgRenderer &renderer, QSize size)
