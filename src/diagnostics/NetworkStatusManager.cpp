@@ -1,14 +1,14 @@
 #include "NetworkStatusManager.h"
 
 #include "diagnostics/AlertPresenter.h"
-#include "diagnostics/GioPathMonitor.h"
+#include "diagnostics/NetlinkPathMonitor.h"
 
 #include <QCoreApplication>
 #include <QThread>
 
 NetworkStatusManager &NetworkStatusManager::shared()
 {
-    static NetworkStatusManager manager(std::make_unique<GioPathMonitor>());
+    static NetworkStatusManager manager(std::make_unique<NetlinkPathMonitor>());
     return manager;
 }
 
