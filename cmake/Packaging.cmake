@@ -1,7 +1,7 @@
 # The Debian package, built with `cpack -G DEB` in the build folder. Library dependencies come from
 # dpkg-shlibdeps. Named here as well: libqt6svg6, whose plugins draw the SVG images and icons;
 # qt6-wayland, Qt's Wayland platform plugin, so that the client runs natively on a Wayland desktop;
-# libsecret-1-0 and libqrencode4, which the client needs whatever the linker kept; and the tunnel's
+# libqrencode4, which the client needs whatever the linker kept; and the tunnel's
 # daemons with their plugins, which nothing links. A desktop user connects through NetworkManager,
 # so that is what the package depends on:
 #   network-manager-strongswan             NetworkManager's strongSwan plugin; brings strongswan-nm
@@ -44,7 +44,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${PROJECT_HOMEPAGE_URL})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libqt6svg6, qt6-wayland, libsecret-1-0, libqrencode4, network-manager-strongswan, libcharon-extauth-plugins, libcharon-extra-plugins, libstrongswan-standard-plugins")
+    "libqt6svg6, qt6-wayland, libqrencode4, network-manager-strongswan, libcharon-extauth-plugins, libcharon-extra-plugins, libstrongswan-standard-plugins")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "strongswan-charon, strongswan-swanctl, libstrongswan-extra-plugins")
 # A session bus (the launcher and the client meet there) and a Secret Service provider for the VPN
 # password; desktops bring both, so they are recommended rather than required.

@@ -2,35 +2,23 @@
 
 #include "diagnostics/LogService.h"
 #include "storage/KeychainItemAccessibility.h"
-#include "storage/LibsecretSupport.h"
+#include "storage/SecretServiceCipher.h"
+#include "storage/SecretServiceProtocol.h"
 
+#include <QDBusPendingCallWatcher>
 #include <QEventLoop>
-#include <QPointer>
 
-using namespace LibsecretSupport;
+#include <algorithm>
+
+namespace Protocol = SecretServiceProtocol;
 
 namespace {
 
-using Finish = std::function<void(GObject *source, GAsyncResult *result)>;
-
-void onReady(GObject *source, GAsyncResult *result, gpointer data)
-{
-    const std::unique_ptr<Finish> finish(static_cast<Finish *>(data));
-    (*finish)(source, result);
-}
-
-// GIO calls the ready callback exactly once, also after a cancellation, and the callback takes
-// the continuation back into a unique_ptr there.
-gpointer continuation(Finish finish)
-{
-    return std::make_unique<Finish>(std::move(finish)).release();
-}
-
-struct ItemListDeleter
-{
-    void operator()(GList *items) const { g_list_free_full(items, g_object_unref); }
-};
-using ItemListPointer = std::unique_ptr<GList, ItemListDeleter>;
+const QString serviceName = QStringLiteral("org.freedesktop.secrets");
+const QString promptInterface = QStringLiteral("org.freedesktop.Secret.Prompt");
+const QString collectionInterface = QStringLiteral("org.freedesktop.Secret.Collection");
+const QString searchFailed = QStringLiteral("Secret Service search failed");
+const QString deleteFailed = QStringLiteral("Secret Service could not delete an item");
 
 } // namespace
 
@@ -38,21 +26,18 @@ AsyncKeychain::AsyncKeychain(QString serviceName, std::optional<QString> accessG
     : QObject(parent)
     , m_serviceName(std::move(serviceName))
     , m_accessGroup(std::move(accessGroup))
+    , m_bus(QDBusConnection::sessionBus())
 {
-    m_stepTimer.setSingleShot(true);
-    connect(&m_stepTimer, &QTimer::timeout, this, [this] {
-        if (m_cancellable)
-            g_cancellable_cancel(m_cancellable);
-    });
+    m_promptTimer.setSingleShot(true);
+    connect(&m_promptTimer, &QTimer::timeout, this, &AsyncKeychain::promptTimedOut);
 }
 
 AsyncKeychain::~AsyncKeychain()
 {
-    // A pending call still completes, as cancelled, and finds this object gone.
-    if (m_cancellable) {
-        g_cancellable_cancel(m_cancellable);
-        g_object_unref(m_cancellable);
-    }
+    // A pending call's answer finds this object gone: its connections went with it.
+    if (!m_prompt.isEmpty())
+        m_bus.send(Protocol::dismiss(m_prompt));
+    closeSession();
 }
 
 void AsyncKeychain::setBounds(std::chrono::milliseconds step, std::chrono::milliseconds prompt)
@@ -105,6 +90,7 @@ void AsyncKeychain::enqueue(std::function<void()> start)
 
 void AsyncKeychain::finishRequest()
 {
+    closeSession();
     m_running = false;
     if (m_queue.empty()) {
         Q_EMIT idle();
@@ -116,108 +102,193 @@ void AsyncKeychain::finishRequest()
     next();
 }
 
-GCancellable *AsyncKeychain::beginStep(std::chrono::milliseconds bound)
+void AsyncKeychain::closeSession()
 {
-    m_cancellable = g_cancellable_new();
-    m_stepTimer.start(bound);
-    return m_cancellable;
+    if (Protocol::names(m_session))
+        m_bus.send(Protocol::closeSession(m_session));
+    m_session = QDBusObjectPath();
+    m_cipher.reset();
 }
 
-void AsyncKeychain::endStep()
+void AsyncKeychain::call(const QDBusMessage &message, const QString &failure, Status status,
+                         Answered answered, Failed failed)
 {
-    m_stepTimer.stop();
-    g_clear_object(&m_cancellable);
+    auto *const watcher =
+        new QDBusPendingCallWatcher(m_bus.asyncCall(message, static_cast<int>(m_stepBound.count())));
+    // The watcher owns itself: an answer that comes after this keychain is gone still frees it.
+    connect(watcher, &QDBusPendingCallWatcher::finished, watcher, &QObject::deleteLater);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, watcher, answered = std::move(answered)] { stepFinished(watcher, answered); });
+    m_step = watcher;
+    m_stepFailed = [failure, status, failed = std::move(failed)](const QDBusError &error) {
+        Protocol::logFailure(failure, error);
+        failed(status);
+    };
+    // Without a bus the call never finishes at all.
+    if (!m_bus.isConnected())
+        failStepLater(m_bus.lastError().isValid()
+                          ? m_bus.lastError()
+                          : QDBusError(QDBusError::Disconnected, QStringLiteral("no session bus")));
 }
 
-void AsyncKeychain::withService(std::function<void(const Service &service)> next, Failed failed)
+// The request ends from the event loop, as it does on an answer: the caller may hold locks that the
+// request's continuation takes.
+void AsyncKeychain::failStepLater(const QDBusError &error)
 {
-    const QPointer<AsyncKeychain> self(this);
-    secret_service_get(SECRET_SERVICE_OPEN_SESSION, beginStep(m_stepBound), onReady,
-                       continuation([self, next, failed](GObject *, GAsyncResult *result) {
-                           GError *rawError = nullptr;
-                           const Service service = adoptObject(secret_service_get_finish(result, &rawError));
-                           const ErrorPointer error(rawError);
-                           if (!self)
-                               return;
-                           self->endStep();
-                           if (!service) {
-                               logFailure("Secret Service unavailable", error.get());
-                               failed(Status::missing);
-                               return;
-                           }
-                           next(service);
-                       }));
+    if (!m_step)
+        return;
+    std::exchange(m_step, nullptr)->deleteLater();
+    QMetaObject::invokeMethod(
+        this, [stepFailed = std::exchange(m_stepFailed, {}), error] { stepFailed(error); },
+        Qt::QueuedConnection);
 }
 
-void AsyncKeychain::withUnlockedDefaultCollection(const Service &service, Unlocking unlocking, Then next,
-                                                  Failed failed)
+void AsyncKeychain::stepFinished(QDBusPendingCallWatcher *watcher, const Answered &answered)
 {
-    const QPointer<AsyncKeychain> self(this);
-    secret_collection_for_alias(
-        service.get(), SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, beginStep(m_stepBound), onReady,
-        continuation([self, service, unlocking, next, failed](GObject *, GAsyncResult *result) {
-            GError *rawError = nullptr;
-            const auto collection = adoptObject(secret_collection_for_alias_finish(result, &rawError));
-            const ErrorPointer error(rawError);
-            if (!self)
-                return;
-            self->endStep();
-            if (error) {
-                logFailure("Secret Service default collection unavailable", error.get());
+    if (m_step != watcher)
+        return; // abandoned: its request has ended already
+    m_step = nullptr;
+    const auto stepFailed = std::exchange(m_stepFailed, {});
+    const QDBusMessage reply = watcher->reply();
+    if (reply.type() != QDBusMessage::ReplyMessage) {
+        stepFailed(QDBusError(reply));
+        return;
+    }
+    answered(reply);
+}
+
+void AsyncKeychain::runPrompt(const QString &prompt, const QString &failure, Prompted prompted)
+{
+    if (prompt == Protocol::noPrompt) {
+        prompted(QDBusVariant());
+        return;
+    }
+    m_prompt = prompt;
+    m_promptFailure = failure;
+    m_prompted = std::move(prompted);
+    // Connected before the prompt is shown, so that its answer cannot slip past.
+    m_bus.connect(serviceName, prompt, promptInterface, QStringLiteral("Completed"), this,
+                  SLOT(promptCompleted(bool, QDBusVariant)));
+    // The user may take a while to answer the service's prompt.
+    m_promptTimer.start(m_promptBound);
+    call(
+        Protocol::prompt(prompt), failure, Status::locked, [](const QDBusMessage &) {},
+        [this](Status) { endPrompt(std::nullopt); });
+}
+
+void AsyncKeychain::promptCompleted(bool dismissed, const QDBusVariant &result)
+{
+    if (m_prompt.isEmpty())
+        return;
+    if (dismissed) {
+        log(m_promptFailure + QStringLiteral(" - the prompt was dismissed"));
+        endPrompt(std::nullopt);
+        return;
+    }
+    endPrompt(result);
+}
+
+void AsyncKeychain::promptTimedOut()
+{
+    m_bus.send(Protocol::dismiss(m_prompt));
+    log(m_promptFailure + QStringLiteral(" - no answer in time"));
+    endPrompt(std::nullopt);
+}
+
+void AsyncKeychain::endPrompt(const std::optional<QDBusVariant> &result)
+{
+    if (m_prompt.isEmpty())
+        return;
+    m_bus.disconnect(serviceName, m_prompt, promptInterface, QStringLiteral("Completed"), this,
+                     SLOT(promptCompleted(bool, QDBusVariant)));
+    m_promptTimer.stop();
+    m_prompt.clear();
+    m_step = nullptr;
+    m_stepFailed = {};
+    const Prompted prompted = std::exchange(m_prompted, {});
+    prompted(result);
+}
+
+void AsyncKeychain::withSession(Then next, Failed failed)
+{
+    m_cipher = std::make_unique<SecretServiceCipher>();
+    if (m_cipher->publicKey().isEmpty()) {
+        log(QStringLiteral("Secret Service unavailable - no session key could be made"));
+        failed(Status::failed);
+        return;
+    }
+    call(
+        Protocol::openSession(m_cipher->publicKey()), QStringLiteral("Secret Service unavailable"),
+        Status::missing,
+        [this, next, failed](const QDBusMessage &reply) {
+            const std::optional<Protocol::OpenedSession> opened = Protocol::openedSession(reply);
+            if (opened)
+                m_session = opened->path;
+            if (!opened || !m_cipher->agree(opened->serviceKey)) {
+                log(QStringLiteral("Secret Service unavailable - the service offered no usable session key"));
                 failed(Status::failed);
                 return;
             }
-            if (!collection) {
-                log(QStringLiteral(
-                    "Secret Service default collection unavailable - there is no default collection"));
+            next();
+        },
+        failed);
+}
+
+void AsyncKeychain::withUnlockedDefaultCollection(Unlocking unlocking, Collected next, Failed failed)
+{
+    const QString failure = QStringLiteral("Secret Service default collection unavailable");
+    const auto readLock = [this, failure, unlocking, next, failed](const QDBusObjectPath &collection) {
+        call(
+            Protocol::isLocked(collection, collectionInterface), failure, Status::failed,
+            [this, failure, unlocking, next, failed, collection](const QDBusMessage &reply) {
+                const std::optional<bool> locked = Protocol::boolProperty(reply);
+                if (!locked) {
+                    log(failure + QStringLiteral(" - the service gave no lock state"));
+                    failed(Status::failed);
+                } else if (!*locked) {
+                    next(collection);
+                } else if (unlocking == Unlocking::never) {
+                    log(failure + QStringLiteral(" - the collection is locked"));
+                    failed(Status::locked);
+                } else {
+                    unlock(
+                        collection, [next, collection] { next(collection); }, failed);
+                }
+            },
+            failed);
+    };
+    call(
+        Protocol::readAlias(QStringLiteral("default")), failure, Status::failed,
+        [failure, readLock, failed](const QDBusMessage &reply) {
+            const std::optional<QDBusObjectPath> collection = Protocol::firstPath(reply);
+            if (!collection || !Protocol::names(*collection)) {
+                log(failure + QStringLiteral(" - there is no default collection"));
                 failed(Status::missing);
                 return;
             }
-            if (!secret_collection_get_locked(collection.get())) {
-                next();
-                return;
-            }
-            if (unlocking == Unlocking::never) {
-                log(QStringLiteral(
-                    "Secret Service default collection unavailable - the collection is locked"));
-                failed(Status::locked);
-                return;
-            }
-            self->unlock(service, collection.get(), next, failed);
-        }));
+            readLock(*collection);
+        },
+        failed);
 }
 
-void AsyncKeychain::unlock(const Service &service, void *object, Then next, Failed failed)
+void AsyncKeychain::unlock(const QDBusObjectPath &object, Then next, Failed failed)
 {
     log(QStringLiteral("Secret Service collection is locked - asking the user to unlock it"));
-    const QPointer<AsyncKeychain> self(this);
-    GList *const objects = g_list_append(nullptr, object);
-    // Held until the answer: the call refers to the object while the prompt is open.
-    const auto held = adoptObject(static_cast<GObject *>(g_object_ref(object)));
-    // The user may take a while to answer the service's prompt.
-    secret_service_unlock(
-        service.get(), objects, beginStep(m_promptBound), onReady,
-        continuation([self, service, held, next, failed](GObject *, GAsyncResult *result) {
-            GError *rawError = nullptr;
-            GList *unlocked = nullptr;
-            const gint count = secret_service_unlock_finish(service.get(), result, &unlocked, &rawError);
-            const ItemListPointer unlockedObjects(unlocked);
-            const ErrorPointer error(rawError);
-            if (!self)
-                return;
-            self->endStep();
-            if (count > 0) {
-                log(QStringLiteral("Secret Service collection unlocked"));
-                next();
-                return;
-            }
-            if (error)
-                logFailure("Secret Service collection stayed locked", error.get());
-            else
-                log(QStringLiteral("Secret Service collection stayed locked - the prompt was dismissed"));
-            failed(Status::locked);
-        }));
-    g_list_free(objects);
+    const QString failure = QStringLiteral("Secret Service collection stayed locked");
+    call(
+        Protocol::unlock({object}), failure, Status::locked,
+        [this, failure, next, failed](const QDBusMessage &reply) {
+            runPrompt(Protocol::promptOf(reply), failure,
+                      [next, failed](const std::optional<QDBusVariant> &result) {
+                          if (!result) {
+                              failed(Status::locked);
+                              return;
+                          }
+                          log(QStringLiteral("Secret Service collection unlocked"));
+                          next();
+                      });
+        },
+        failed);
 }
 
 void AsyncKeychain::store(const QString &key, const QByteArray &value, StoreDone done)
@@ -232,11 +303,13 @@ void AsyncKeychain::store(const QString &key, const QByteArray &value, StoreDone
         const Failed failed = [finished](Status status) {
             finished(status, QByteArray());
         };
-        withService(
-            [this, key, value, finished, failed](const Service &service) {
+        withSession(
+            [this, key, value, finished, failed] {
                 withUnlockedDefaultCollection(
-                    service, Unlocking::prompt,
-                    [this, service, key, value, finished] { replaceItem(service, key, value, finished); },
+                    Unlocking::prompt,
+                    [this, key, value, finished](const QDBusObjectPath &collection) {
+                        replaceItem(collection, key, value, finished);
+                    },
                     failed);
             },
             failed);
@@ -244,68 +317,91 @@ void AsyncKeychain::store(const QString &key, const QByteArray &value, StoreDone
 }
 
 // The item of a key is unique whatever its accessibility: every earlier one goes first.
-void AsyncKeychain::replaceItem(const Service &service, const QString &key, const QByteArray &value,
-                                StoreDone done)
+void AsyncKeychain::replaceItem(const QDBusObjectPath &collection, const QString &key,
+                                const QByteArray &value, StoreDone done)
 {
-    const QPointer<AsyncKeychain> self(this);
-    secret_service_clear(
-        service.get(), &applicationSchema(), toHashTable(keyQuery(key)).get(), beginStep(m_stepBound),
-        onReady, continuation([self, service, key, value, done](GObject *, GAsyncResult *result) {
-            GError *rawError = nullptr;
-            secret_service_clear_finish(service.get(), result, &rawError); // false also when none matched
-            const ErrorPointer error(rawError);
-            if (!self)
-                return;
-            self->endStep();
-            if (error) {
-                logFailure("Secret Service could not delete an item", error.get());
-                done(Status::failed, QByteArray());
-                return;
-            }
-            QMap<QString, QString> attributes = self->keyQuery(key);
+    const Failed failed = [done](Status status) {
+        done(status, QByteArray());
+    };
+    clear(
+        key,
+        [this, collection, key, value, done, failed] {
+            const QString failure = QStringLiteral("Secret Service could not store an item");
+            QMap<QString, QString> attributes = keyQuery(key);
             attributes.insert(QStringLiteral("accessibility"), KeychainItemAccessibilities::attributeValue(
                                                                    KeychainItemAccessibility::whenUnlocked));
-            const QString label = self->m_serviceName + QStringLiteral(" (") + key + QLatin1Char(')');
-            const QPointer<AsyncKeychain> keychain = self;
-            secret_service_store(
-                service.get(), &applicationSchema(), toHashTable(attributes).get(), SECRET_COLLECTION_DEFAULT,
-                label.toUtf8().constData(), toSecretValue(value).get(), self->beginStep(self->m_stepBound),
-                onReady, continuation([keychain, service, key, done](GObject *, GAsyncResult *stored) {
-                    GError *rawStoreError = nullptr;
-                    const bool ok = secret_service_store_finish(service.get(), stored, &rawStoreError);
-                    const ErrorPointer storeError(rawStoreError);
-                    if (!keychain)
-                        return;
-                    keychain->endStep();
-                    if (!ok) {
-                        logFailure("Secret Service could not store an item", storeError.get());
-                        done(Status::failed, QByteArray());
-                        return;
-                    }
-                    keychain->findReference(service, key, done);
-                }));
-        }));
-}
-
-void AsyncKeychain::findReference(const Service &service, const QString &key, StoreDone done)
-{
-    const QPointer<AsyncKeychain> self(this);
-    secret_service_search(
-        service.get(), &applicationSchema(), toHashTable(keyQuery(key)).get(), SECRET_SEARCH_ALL,
-        beginStep(m_stepBound), onReady, continuation([self, service, done](GObject *, GAsyncResult *result) {
-            GError *rawError = nullptr;
-            const ItemListPointer items(secret_service_search_finish(service.get(), result, &rawError));
-            const ErrorPointer error(rawError);
-            if (!self)
-                return;
-            self->endStep();
-            if (error || !items) {
-                logFailure("Secret Service search failed", error.get());
-                done(Status::failed, QByteArray());
+            const QString label = m_serviceName + QStringLiteral(" (") + key + QLatin1Char(')');
+            const std::optional<QDBusMessage> message =
+                Protocol::createItem(collection, label, attributes, value, m_session, *m_cipher);
+            if (!message) {
+                log(failure + QStringLiteral(" - the secret could not be encrypted"));
+                failed(Status::failed);
                 return;
             }
-            done(Status::ok, QByteArray(g_dbus_proxy_get_object_path(G_DBUS_PROXY(items->data))));
-        }));
+            const auto created = [failure, done](const std::optional<QDBusObjectPath> &item) {
+                if (!item || !Protocol::names(*item)) {
+                    log(failure + QStringLiteral(" - the service named no item"));
+                    done(Status::failed, QByteArray());
+                    return;
+                }
+                done(Status::ok, item->path().toUtf8());
+            };
+            call(
+                *message, failure, Status::failed,
+                [this, failure, created](const QDBusMessage &reply) {
+                    const QString prompt = Protocol::promptOf(reply);
+                    if (prompt == Protocol::noPrompt) {
+                        created(Protocol::firstPath(reply));
+                        return;
+                    }
+                    runPrompt(prompt, failure, [created](const std::optional<QDBusVariant> &result) {
+                        created(result ? std::optional(qvariant_cast<QDBusObjectPath>(result->variant()))
+                                       : std::nullopt);
+                    });
+                },
+                failed);
+        },
+        failed);
+}
+
+// Removes the unlocked items of the key, as libsecret's clearing does: a locked one cannot be told
+// apart from the user's other items without unlocking it.
+void AsyncKeychain::clear(const QString &key, Then next, Failed failed)
+{
+    call(
+        Protocol::searchItems(keyQuery(key)), deleteFailed, Status::failed,
+        [this, next, failed](const QDBusMessage &reply) {
+            const std::optional<Protocol::Found> found = Protocol::found(reply);
+            if (!found) {
+                log(deleteFailed + QStringLiteral(" - the search answer could not be read"));
+                failed(Status::failed);
+                return;
+            }
+            deleteEach(found->unlocked, next, failed);
+        },
+        failed);
+}
+
+void AsyncKeychain::deleteEach(Paths items, Then next, Failed failed)
+{
+    if (items.isEmpty()) {
+        next();
+        return;
+    }
+    const QDBusObjectPath item = items.takeFirst();
+    call(
+        Protocol::deleteItem(item), deleteFailed, Status::failed,
+        [this, items, next, failed](const QDBusMessage &reply) {
+            runPrompt(Protocol::promptOf(reply), deleteFailed,
+                      [this, items, next, failed](const std::optional<QDBusVariant> &result) {
+                          if (!result) {
+                              failed(Status::failed);
+                              return;
+                          }
+                          deleteEach(items, next, failed);
+                      });
+        },
+        failed);
 }
 
 void AsyncKeychain::readReference(const QByteArray &reference, ReadDone done)
@@ -320,56 +416,61 @@ void AsyncKeychain::readReference(const QByteArray &reference, ReadDone done)
         const Failed failed = [finished](Status status) {
             finished(status, std::nullopt);
         };
-        withService(
-            [this, reference, finished, failed](const Service &service) {
-                const QPointer<AsyncKeychain> keychain(this);
+        const auto named = [reference](const QDBusObjectPath &item) {
+            return item.path().toUtf8() == reference;
+        };
+        withSession(
+            [this, named, finished, failed] {
                 // Only items of this keychain's service are candidates, so a forged reference reads
                 // nothing else.
-                const auto flags =
-                    static_cast<SecretSearchFlags>(SECRET_SEARCH_ALL | SECRET_SEARCH_LOAD_SECRETS);
-                secret_service_search(
-                    service.get(), &applicationSchema(), toHashTable(serviceQuery()).get(), flags,
-                    beginStep(m_stepBound), onReady,
-                    continuation(
-                        [keychain, service, reference, finished, failed](GObject *, GAsyncResult *result) {
-                            GError *rawError = nullptr;
-                            const ItemListPointer items(
-                                secret_service_search_finish(service.get(), result, &rawError));
-                            const ErrorPointer error(rawError);
-                            if (!keychain)
-                                return;
-                            keychain->endStep();
-                            if (error) {
-                                logFailure("Secret Service search failed", error.get());
-                                failed(Status::failed);
-                                return;
-                            }
-                            SecretItem *match = nullptr;
-                            for (GList *node = items.get(); node && !match; node = node->next) {
-                                if (reference == g_dbus_proxy_get_object_path(G_DBUS_PROXY(node->data)))
-                                    match = static_cast<SecretItem *>(node->data);
-                            }
-                            if (!match) {
-                                log(QStringLiteral("Secret Service has no item for the reference"));
-                                failed(Status::failed);
-                                return;
-                            }
-                            if (!secret_item_get_locked(match)) {
-                                const ValuePointer secret(secret_item_get_secret(match));
-                                finished(Status::ok, fromSecretValue(secret.get()));
-                                return;
-                            }
-                            const auto item = adoptObject(static_cast<SecretItem *>(g_object_ref(match)));
-                            keychain->unlock(
-                                service, item.get(),
-                                [keychain, item, finished, failed] {
-                                    keychain->loadSecret(item, finished, failed);
-                                },
-                                failed);
-                        }));
+                call(
+                    Protocol::searchItems(serviceQuery()), searchFailed, Status::failed,
+                    [this, named, finished, failed](const QDBusMessage &reply) {
+                        const std::optional<Protocol::Found> found = Protocol::found(reply);
+                        if (!found) {
+                            log(searchFailed + QStringLiteral(" - the answer could not be read"));
+                            failed(Status::failed);
+                            return;
+                        }
+                        if (const auto item =
+                                std::find_if(found->unlocked.cbegin(), found->unlocked.cend(), named);
+                            item != found->unlocked.cend()) {
+                            loadSecret(*item, finished, failed);
+                            return;
+                        }
+                        const auto locked = std::find_if(found->locked.cbegin(), found->locked.cend(), named);
+                        if (locked == found->locked.cend()) {
+                            log(QStringLiteral("Secret Service has no item for the reference"));
+                            failed(Status::failed);
+                            return;
+                        }
+                        const QDBusObjectPath item = *locked;
+                        unlock(
+                            item, [this, item, finished, failed] { loadSecret(item, finished, failed); },
+                            failed);
+                    },
+                    failed);
             },
             failed);
     });
+}
+
+void AsyncKeychain::loadSecret(const QDBusObjectPath &item, ReadDone done, Failed failed)
+{
+    const QString failure = QStringLiteral("Secret Service could not read an item");
+    call(
+        Protocol::getSecrets({item}, m_session), failure, Status::failed,
+        [this, item, failure, done, failed](const QDBusMessage &reply) {
+            const QMap<QString, QByteArray> secrets = Protocol::secrets(reply, *m_cipher);
+            const auto secret = secrets.constFind(item.path());
+            if (secret == secrets.cend()) {
+                log(failure + QStringLiteral(" - the secret could not be decrypted"));
+                failed(Status::failed);
+                return;
+            }
+            done(Status::ok, *secret);
+        },
+        failed);
 }
 
 void AsyncKeychain::readAll(ReadAllDone done)
@@ -384,71 +485,60 @@ void AsyncKeychain::readAll(ReadAllDone done)
         const Failed failed = [finished](Status status) {
             finished(status, {});
         };
-        withService(
-            [this, finished, failed](const Service &service) {
-                withUnlockedDefaultCollection(
-                    service, Unlocking::never,
-                    [this, service, finished, failed] { searchAll(service, finished, failed); }, failed);
-            },
+        QMap<QString, QString> query = serviceQuery();
+        query.insert(QStringLiteral("synchronizable"), QStringLiteral("false"));
+        const auto search = [this, query, finished, failed](const QDBusObjectPath &) {
+            call(
+                Protocol::searchItems(query), searchFailed, Status::failed,
+                [this, finished, failed](const QDBusMessage &reply) {
+                    const std::optional<Protocol::Found> found = Protocol::found(reply);
+                    if (!found) {
+                        log(searchFailed + QStringLiteral(" - the answer could not be read"));
+                        failed(Status::failed);
+                        return;
+                    }
+                    if (found->unlocked.isEmpty()) {
+                        finished(Status::ok, {});
+                        return;
+                    }
+                    const Paths items = found->unlocked;
+                    call(
+                        Protocol::getSecrets(items, m_session), searchFailed, Status::failed,
+                        [this, items, finished, failed](const QDBusMessage &loaded) {
+                            collectKeys(items, Protocol::secrets(loaded, *m_cipher), {}, finished, failed);
+                        },
+                        failed);
+                },
+                failed);
+        };
+        withSession(
+            [this, search, failed] { withUnlockedDefaultCollection(Unlocking::never, search, failed); },
             failed);
     });
 }
 
-void AsyncKeychain::searchAll(const Service &service, ReadAllDone done, Failed failed)
+// Keys come from each item's attributes, one call per item, in the order the search found them.
+void AsyncKeychain::collectKeys(Paths items, QMap<QString, QByteArray> secrets,
+                                QMap<QString, QByteArray> values, ReadAllDone done, Failed failed)
 {
-    QMap<QString, QString> query = serviceQuery();
-    query.insert(QStringLiteral("synchronizable"), QStringLiteral("false"));
-    const auto flags = static_cast<SecretSearchFlags>(SECRET_SEARCH_ALL | SECRET_SEARCH_LOAD_SECRETS);
-    const QPointer<AsyncKeychain> self(this);
-    secret_service_search(
-        service.get(), &applicationSchema(), toHashTable(query).get(), flags, beginStep(m_stepBound), onReady,
-        continuation([self, service, done, failed](GObject *, GAsyncResult *result) {
-            GError *rawError = nullptr;
-            const ItemListPointer items(secret_service_search_finish(service.get(), result, &rawError));
-            const ErrorPointer error(rawError);
-            if (!self)
-                return;
-            self->endStep();
-            if (error) {
-                logFailure("Secret Service search failed", error.get());
-                failed(Status::failed);
-                return;
-            }
-            QMap<QString, QByteArray> values;
-            for (GList *node = items.get(); node; node = node->next) {
-                auto *const item = static_cast<SecretItem *>(node->data);
-                const HashTablePointer attributes(secret_item_get_attributes(item));
-                const QString key = fromHashTable(attributes.get()).value(QStringLiteral("account"));
-                const ValuePointer secret(secret_item_get_secret(item));
-                // A key written twice by an older client keeps its first item, as a lookup by key does.
-                if (const std::optional<QByteArray> data = fromSecretValue(secret.get());
-                    data && !key.isEmpty() && !values.contains(key))
-                    values.insert(key, *data);
-            }
-            done(Status::ok, values);
-        }));
-}
-
-void AsyncKeychain::loadSecret(const std::shared_ptr<SecretItemObject> &item, ReadDone done, Failed failed)
-{
-    const QPointer<AsyncKeychain> self(this);
-    secret_item_load_secret(item.get(), beginStep(m_stepBound), onReady,
-                            continuation([self, item, done, failed](GObject *, GAsyncResult *result) {
-                                GError *rawError = nullptr;
-                                const bool loaded =
-                                    secret_item_load_secret_finish(item.get(), result, &rawError);
-                                const ErrorPointer error(rawError);
-                                if (!self)
-                                    return;
-                                self->endStep();
-                                if (!loaded) {
-                                    logFailure("Secret Service could not read an item", error.get());
-                                    failed(Status::failed);
-                                    return;
-                                }
-                                const ValuePointer secret(secret_item_get_secret(item.get()));
-                                done(Status::ok, fromSecretValue(secret.get()));
-                            }));
+    if (items.isEmpty()) {
+        done(Status::ok, values);
+        return;
+    }
+    const QDBusObjectPath item = items.takeFirst();
+    call(
+        Protocol::itemAttributes(item), searchFailed, Status::failed,
+        [this, item, items, secrets, values, done, failed](const QDBusMessage &reply) mutable {
+            const QString key = Protocol::attributesProperty(reply)
+                                    .value_or(Protocol::Attributes())
+                                    .value(QStringLiteral("account"));
+            const auto secret = secrets.constFind(item.path());
+            // A key written twice by an older client keeps its first item, as a lookup by key does.
+            if (secret != secrets.cend() && !key.isEmpty() && !values.contains(key))
+                values.insert(key, *secret);
+            collectKeys(std::move(items), std::move(secrets), std::move(values), done, failed);
+        },
+        failed);
 }
 
 void AsyncKeychain::write(const QString &key, const std::optional<QByteArray> &value)
@@ -465,12 +555,12 @@ void AsyncKeychain::write(const QString &key, const std::optional<QByteArray> &v
     if (value) {
         // A store() of its own would wait in the queue behind this request: the same steps, inline.
         enqueue([this, key, value, finished] {
-            withService(
-                [this, key, value, finished](const Service &service) {
+            withSession(
+                [this, key, value, finished] {
                     withUnlockedDefaultCollection(
-                        service, Unlocking::prompt,
-                        [this, service, key, value, finished] {
-                            replaceItem(service, key, *value,
+                        Unlocking::prompt,
+                        [this, key, value, finished](const QDBusObjectPath &collection) {
+                            replaceItem(collection, key, *value,
                                         [finished](Status status, const QByteArray &) { finished(status); });
                         },
                         finished);
@@ -480,24 +570,10 @@ void AsyncKeychain::write(const QString &key, const std::optional<QByteArray> &v
         return;
     }
     enqueue([this, key, finished] {
-        withService(
-            [this, key, finished](const Service &service) {
-                const QPointer<AsyncKeychain> keychain(this);
-                secret_service_clear(
-                    service.get(), &applicationSchema(), toHashTable(keyQuery(key)).get(),
-                    beginStep(m_stepBound), onReady,
-                    continuation([keychain, service, finished](GObject *, GAsyncResult *result) {
-                        GError *rawError = nullptr;
-                        // False also when no item matched.
-                        secret_service_clear_finish(service.get(), result, &rawError);
-                        const ErrorPointer error(rawError);
-                        if (!keychain)
-                            return;
-                        keychain->endStep();
-                        if (error)
-                            logFailure("Secret Service could not delete an item", error.get());
-                        finished(error ? Status::failed : Status::ok);
-                    }));
+        withSession(
+            [this, key, finished] {
+                clear(
+                    key, [finished] { finished(Status::ok); }, finished);
             },
             finished);
     });
@@ -506,8 +582,17 @@ void AsyncKeychain::write(const QString &key, const std::optional<QByteArray> &v
 void AsyncKeychain::abandonPending()
 {
     m_queue.clear();
-    if (m_cancellable)
-        g_cancellable_cancel(m_cancellable);
+    if (!m_prompt.isEmpty()) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, prompt = m_prompt] {
+                if (m_prompt == prompt)
+                    promptTimedOut();
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    failStepLater(QDBusError(QDBusError::NoReply, QString()));
 }
 
 void AsyncKeychain::finishPending()

@@ -1,9 +1,15 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDBusConnection>
+#include <QDBusError>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 
@@ -13,14 +19,13 @@
 #include <memory>
 #include <optional>
 
-using SecretItemObject = struct _SecretItem;
-using SecretServiceObject = struct _SecretService;
-using GCancellableObject = struct _GCancellable;
+class QDBusPendingCallWatcher;
+class SecretServiceCipher;
 
-// The keychain's items (the attributes of KeychainWrapper) reached through libsecret's
-// asynchronous calls. Its answers come on the thread that owns it, from that thread's default
-// main context, which Qt's event dispatcher runs: the interface thread never waits for the Secret
-// Service. Requests run one after another, in the order they were made.
+// The keychain's items (the attributes of KeychainWrapper) reached through asynchronous D-Bus calls
+// to the Secret Service, in an encrypted session. Answers come on the thread that owns it, through
+// its event loop: the interface thread never waits for the Secret Service. Requests run one after
+// another, in the order they were made.
 //
 // Each step of a request is bounded, so a dead or hung service fails the request instead of
 // leaving it pending; only the service's own unlock prompt, which waits for the user, gets a
@@ -83,29 +88,46 @@ Q_SIGNALS:
     // No request is pending any more.
     void idle();
 
+private Q_SLOTS:
+    void promptCompleted(bool dismissed, const QDBusVariant &result);
+
 private:
-    using Service = std::shared_ptr<SecretServiceObject>;
     using Then = std::function<void()>;
     using Failed = std::function<void(Status status)>;
+    using Answered = std::function<void(const QDBusMessage &reply)>;
+    using Collected = std::function<void(const QDBusObjectPath &collection)>;
+    using Prompted = std::function<void(const std::optional<QDBusVariant> &result)>;
+    using Paths = QList<QDBusObjectPath>;
 
     void enqueue(std::function<void()> start);
     void finishRequest();
-    // Starts a bounded step; the cancellable passed to it is cancelled when the bound passes.
-    GCancellableObject *beginStep(std::chrono::milliseconds bound);
-    void endStep();
+    // One bounded call; a failed or unanswered one logs the failure and ends in failed(status).
+    void call(const QDBusMessage &message, const QString &failure, Status status, Answered answered,
+              Failed failed);
+    void stepFinished(QDBusPendingCallWatcher *watcher, const Answered &answered);
+    void failStepLater(const QDBusError &error);
+    // Runs the service's prompt, if the answer needs one; the result is empty when it was dismissed,
+    // failed or took longer than the prompt bound.
+    void runPrompt(const QString &prompt, const QString &failure, Prompted prompted);
+    void promptTimedOut();
+    void endPrompt(const std::optional<QDBusVariant> &result);
+    void closeSession();
 
-    void withService(std::function<void(const Service &service)> next, Failed failed);
+    void withSession(Then next, Failed failed);
     enum class Unlocking {
         prompt,
         never,
     };
-    void withUnlockedDefaultCollection(const Service &service, Unlocking unlocking, Then next, Failed failed);
+    void withUnlockedDefaultCollection(Unlocking unlocking, Collected next, Failed failed);
     // Asks the service to unlock the object (a collection or an item) through its own prompt.
-    void unlock(const Service &service, void *object, Then next, Failed failed);
-    void replaceItem(const Service &service, const QString &key, const QByteArray &value, StoreDone done);
-    void findReference(const Service &service, const QString &key, StoreDone done);
-    void searchAll(const Service &service, ReadAllDone done, Failed failed);
-    void loadSecret(const std::shared_ptr<SecretItemObject> &item, ReadDone done, Failed failed);
+    void unlock(const QDBusObjectPath &object, Then next, Failed failed);
+    void replaceItem(const QDBusObjectPath &collection, const QString &key, const QByteArray &value,
+                     StoreDone done);
+    void clear(const QString &key, Then next, Failed failed);
+    void deleteEach(Paths items, Then next, Failed failed);
+    void loadSecret(const QDBusObjectPath &item, ReadDone done, Failed failed);
+    void collectKeys(Paths items, QMap<QString, QByteArray> secrets, QMap<QString, QByteArray> values,
+                     ReadAllDone done, Failed failed);
 
     QMap<QString, QString> serviceQuery() const;
     QMap<QString, QString> keyQuery(const QString &key) const;
@@ -116,6 +138,15 @@ private:
     std::chrono::milliseconds m_promptBound = defaultPromptBound;
     std::deque<std::function<void()>> m_queue;
     bool m_running = false;
-    GCancellableObject *m_cancellable = nullptr;
-    QTimer m_stepTimer;
+    QDBusConnection m_bus;
+    // The session of the request under way; closed when the request ends.
+    std::unique_ptr<SecretServiceCipher> m_cipher;
+    QDBusObjectPath m_session;
+    // The call under way and what ends its request when it is abandoned.
+    QPointer<QDBusPendingCallWatcher> m_step;
+    std::function<void(const QDBusError &error)> m_stepFailed;
+    QString m_prompt;
+    QString m_promptFailure;
+    Prompted m_prompted;
+    QTimer m_promptTimer;
 };

@@ -1,164 +1,180 @@
 #include "storage/SecretServiceSession.h"
 
 #include "diagnostics/LogService.h"
-#include "storage/LibsecretSupport.h"
+#include "storage/SecretServiceCipher.h"
+#include "storage/SecretServiceProtocol.h"
 
-#include <condition_variable>
-#include <mutex>
-#include <thread>
+namespace Protocol = SecretServiceProtocol;
 
-using namespace LibsecretSupport;
-
-// Cancels the session's calls when the bound passes. A watchdog thread waits for either the end
-// of the session or the deadline; GCancellable may be cancelled from any thread.
-class SecretServiceSession::Deadline final
-{
-    Q_DISABLE_COPY_MOVE(Deadline)
-
-public:
-    explicit Deadline(std::chrono::milliseconds bound)
-        : m_cancellable(g_cancellable_new())
-        , m_watchdog([this, bound] { watch(bound); })
-    {}
-
-    ~Deadline()
-    {
-        {
-            const std::lock_guard lock(m_mutex);
-            m_finished = true;
-        }
-        m_finishedChanged.notify_one();
-        m_watchdog.join();
-        g_object_unref(m_cancellable);
-    }
-
-    GCancellable *cancellable() const { return m_cancellable; }
-
-private:
-    void watch(std::chrono::milliseconds bound)
-    {
-        std::unique_lock lock(m_mutex);
-        if (!m_finishedChanged.wait_for(lock, bound, [this] { return m_finished; }))
-            g_cancellable_cancel(m_cancellable);
-    }
-
-    GCancellable *const m_cancellable;
-    std::mutex m_mutex;
-    std::condition_variable m_finishedChanged;
-    bool m_finished = false;
-    std::thread m_watchdog;
-};
-
-SecretServiceSession::SecretServiceSession(std::unique_ptr<Deadline> deadline,
-                                           std::shared_ptr<SecretServiceObject> service)
-    : m_deadline(std::move(deadline))
-    , m_service(std::move(service))
+SecretServiceSession::SecretServiceSession(QDeadlineTimer deadline,
+                                           std::unique_ptr<SecretServiceCipher> cipher)
+    : m_bus(QDBusConnection::sessionBus())
+    , m_deadline(deadline)
+    , m_cipher(std::move(cipher))
 {}
 
-SecretServiceSession::~SecretServiceSession() = default;
+SecretServiceSession::~SecretServiceSession()
+{
+    if (Protocol::names(m_session))
+        m_bus.send(Protocol::closeSession(m_session));
+}
 
 std::unique_ptr<SecretServiceSession> SecretServiceSession::open(std::chrono::milliseconds bound)
 {
-    auto deadline = std::make_unique<Deadline>(bound);
-    GError *rawError = nullptr;
-    auto service =
-        adoptObject(secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, deadline->cancellable(), &rawError));
-    const ErrorPointer error(rawError);
-    if (!service) {
-        logFailure("Secret Service unavailable", error.get());
+    auto cipher = std::make_unique<SecretServiceCipher>();
+    if (cipher->publicKey().isEmpty()) {
+        log(QStringLiteral("Secret Service unavailable - no session key could be made"));
         return nullptr;
     }
-    return std::unique_ptr<SecretServiceSession>(
-        new SecretServiceSession(std::move(deadline), std::move(service)));
+    std::unique_ptr<SecretServiceSession> session(
+        new SecretServiceSession(QDeadlineTimer(bound), std::move(cipher)));
+    const std::optional<QDBusMessage> reply = session->call(
+        Protocol::openSession(session->m_cipher->publicKey()), QStringLiteral("Secret Service unavailable"));
+    if (!reply)
+        return nullptr;
+    const std::optional<Protocol::OpenedSession> opened = Protocol::openedSession(*reply);
+    if (opened)
+        session->m_session = opened->path;
+    if (!opened || !session->m_cipher->agree(opened->serviceKey)) {
+        log(QStringLiteral("Secret Service unavailable - the service offered no usable session key"));
+        return nullptr;
+    }
+    return session;
+}
+
+std::optional<QDBusMessage> SecretServiceSession::call(const QDBusMessage &message,
+                                                       const QString &failure) const
+{
+    const qint64 remaining = m_deadline.remainingTime();
+    if (remaining == 0) {
+        Protocol::logFailure(failure, QDBusError(QDBusError::NoReply, QString()));
+        return std::nullopt;
+    }
+    const QDBusMessage reply = m_bus.call(message, QDBus::Block, static_cast<int>(remaining));
+    if (reply.type() != QDBusMessage::ReplyMessage) {
+        Protocol::logFailure(failure, QDBusError(reply));
+        return std::nullopt;
+    }
+    return reply;
 }
 
 std::optional<QList<SecretServiceSession::Item>> SecretServiceSession::search(const Attributes &attributes,
                                                                               bool loadSecrets)
 {
-    const auto flags =
-        static_cast<SecretSearchFlags>(SECRET_SEARCH_ALL | (loadSecrets ? SECRET_SEARCH_LOAD_SECRETS : 0));
-    GError *rawError = nullptr;
-    GList *found =
-        secret_service_search_sync(m_service.get(), &applicationSchema(), toHashTable(attributes).get(),
-                                   flags, m_deadline->cancellable(), &rawError);
-    const ErrorPointer error(rawError);
-    if (error) {
-        logFailure("Secret Service search failed", error.get());
-        g_list_free_full(found, g_object_unref);
+    const QString failure = QStringLiteral("Secret Service search failed");
+    const std::optional<QDBusMessage> reply = call(Protocol::searchItems(attributes), failure);
+    const std::optional<Protocol::Found> found = reply ? Protocol::found(*reply) : std::nullopt;
+    if (!found)
         return std::nullopt;
+    QMap<QString, QByteArray> secrets;
+    if (loadSecrets && !found->unlocked.isEmpty()) {
+        const std::optional<QDBusMessage> loaded =
+            call(Protocol::getSecrets(found->unlocked, m_session), failure);
+        if (!loaded)
+            return std::nullopt;
+        secrets = Protocol::secrets(*loaded, *m_cipher);
     }
     QList<Item> items;
-    for (GList *node = found; node; node = node->next) {
-        auto *item = static_cast<SecretItem *>(node->data);
-        const HashTablePointer itemAttributes(secret_item_get_attributes(item));
-        const ValuePointer secret(secret_item_get_secret(item));
-        items.append(Item{adoptObject(item),
-                          QString::fromUtf8(g_dbus_proxy_get_object_path(G_DBUS_PROXY(item))),
-                          fromHashTable(itemAttributes.get()),
-                          static_cast<bool>(secret_item_get_locked(item)), fromSecretValue(secret.get())});
+    const auto add = [&](const QDBusObjectPath &path, bool locked) {
+        const std::optional<QDBusMessage> answer = call(Protocol::itemAttributes(path), failure);
+        const std::optional<Attributes> itemAttributes =
+            answer ? Protocol::attributesProperty(*answer) : std::nullopt;
+        if (!itemAttributes)
+            return false;
+        const auto secret = secrets.constFind(path.path());
+        items.append(Item{path.path(), *itemAttributes, locked,
+                          secret == secrets.cend() ? std::nullopt : std::optional<QByteArray>(*secret)});
+        return true;
+    };
+    for (const QDBusObjectPath &path : found->unlocked) {
+        if (!add(path, false))
+            return std::nullopt;
     }
-    g_list_free(found); // the references moved into the items
+    for (const QDBusObjectPath &path : found->locked) {
+        if (!add(path, true))
+            return std::nullopt;
+    }
     return items;
+}
+
+std::optional<QDBusObjectPath> SecretServiceSession::defaultCollection()
+{
+    const QString failure = QStringLiteral("Secret Service default collection unavailable");
+    const std::optional<QDBusMessage> alias = call(Protocol::readAlias(QStringLiteral("default")), failure);
+    if (!alias)
+        return std::nullopt;
+    const std::optional<QDBusObjectPath> collection = Protocol::firstPath(*alias);
+    if (!collection || !Protocol::names(*collection)) {
+        log(failure + QStringLiteral(" - there is no default collection"));
+        return std::nullopt;
+    }
+    const std::optional<QDBusMessage> lockedReply =
+        call(Protocol::isLocked(*collection, QStringLiteral("org.freedesktop.Secret.Collection")), failure);
+    const std::optional<bool> locked = lockedReply ? Protocol::boolProperty(*lockedReply) : std::nullopt;
+    if (!locked) {
+        if (lockedReply)
+            log(failure + QStringLiteral(" - the service gave no lock state"));
+        return std::nullopt;
+    }
+    if (*locked) {
+        log(failure + QStringLiteral(" - the collection is locked"));
+        return std::nullopt;
+    }
+    return collection;
 }
 
 bool SecretServiceSession::defaultCollectionUnlocked()
 {
-    GError *rawError = nullptr;
-    const auto collection = adoptObject(
-        secret_collection_for_alias_sync(m_service.get(), SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE,
-                                         m_deadline->cancellable(), &rawError));
-    const ErrorPointer error(rawError);
-    if (error) {
-        logFailure("Secret Service default collection unavailable", error.get());
-        return false;
-    }
-    if (!collection) {
-        log(QStringLiteral("Secret Service default collection unavailable - there is no default collection"));
-        return false;
-    }
-    if (secret_collection_get_locked(collection.get())) {
-        log(QStringLiteral("Secret Service default collection unavailable - the collection is locked"));
-        return false;
-    }
-    return true;
+    return defaultCollection().has_value();
+}
+
+bool SecretServiceSession::withoutPrompt(const QDBusMessage &reply, const QString &failure) const
+{
+    const QString prompt = Protocol::promptOf(reply);
+    if (prompt == Protocol::noPrompt)
+        return true;
+    m_bus.send(Protocol::dismiss(prompt));
+    log(failure + QStringLiteral(" - the service asked for a prompt"));
+    return false;
 }
 
 bool SecretServiceSession::create(const Attributes &attributes, const QString &label,
                                   const QByteArray &secret)
 {
-    if (!defaultCollectionUnlocked())
+    const std::optional<QDBusObjectPath> collection = defaultCollection();
+    if (!collection)
         return false;
-    GError *rawError = nullptr;
-    const bool stored = secret_service_store_sync(
-        m_service.get(), &applicationSchema(), toHashTable(attributes).get(), SECRET_COLLECTION_DEFAULT,
-        label.toUtf8().constData(), toSecretValue(secret).get(), m_deadline->cancellable(), &rawError);
-    const ErrorPointer error(rawError);
-    if (!stored)
-        logFailure("Secret Service could not store an item", error.get());
-    return stored;
+    const QString failure = QStringLiteral("Secret Service could not store an item");
+    const std::optional<QDBusMessage> message =
+        Protocol::createItem(*collection, label, attributes, secret, m_session, *m_cipher);
+    if (!message) {
+        log(failure + QStringLiteral(" - the secret could not be encrypted"));
+        return false;
+    }
+    const std::optional<QDBusMessage> reply = call(*message, failure);
+    return reply && withoutPrompt(*reply, failure);
 }
 
 bool SecretServiceSession::replaceSecret(const Item &item, const QByteArray &secret)
 {
+    const QString failure = QStringLiteral("Secret Service could not update an item");
     if (item.locked) {
-        log(QStringLiteral("Secret Service could not update an item - the item is locked"));
+        log(failure + QStringLiteral(" - the item is locked"));
         return false;
     }
-    GError *rawError = nullptr;
-    const bool replaced = secret_item_set_secret_sync(item.handle.get(), toSecretValue(secret).get(),
-                                                      m_deadline->cancellable(), &rawError);
-    const ErrorPointer error(rawError);
-    if (!replaced)
-        logFailure("Secret Service could not update an item", error.get());
-    return replaced;
+    const std::optional<QDBusMessage> message =
+        Protocol::setSecret(QDBusObjectPath(item.objectPath), secret, m_session, *m_cipher);
+    if (!message) {
+        log(failure + QStringLiteral(" - the secret could not be encrypted"));
+        return false;
+    }
+    return call(*message, failure).has_value();
 }
 
 bool SecretServiceSession::remove(const Item &item)
 {
-    GError *rawError = nullptr;
-    const bool removed = secret_item_delete_sync(item.handle.get(), m_deadline->cancellable(), &rawError);
-    const ErrorPointer error(rawError);
-    if (!removed)
-        logFailure("Secret Service could not delete an item", error.get());
-    return removed;
+    const QString failure = QStringLiteral("Secret Service could not delete an item");
+    const std::optional<QDBusMessage> reply =
+        call(Protocol::deleteItem(QDBusObjectPath(item.objectPath)), failure);
+    return reply && withoutPrompt(*reply, failure);
 }

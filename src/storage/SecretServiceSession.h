@@ -1,6 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDeadlineTimer>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -9,13 +13,13 @@
 #include <memory>
 #include <optional>
 
-using SecretItemObject = struct _SecretItem;
-using SecretServiceObject = struct _SecretService;
+class SecretServiceCipher;
 
-// One bounded conversation with the Secret Service over libsecret's synchronous calls. Every call
-// of a session shares one deadline: when the service does not answer in time (not running, hung,
-// waiting on a prompt) the pending call is cancelled and the operation fails. Each failure writes
-// one log line naming the reason; no attribute value that could be a secret is ever logged.
+// One bounded conversation with the Secret Service over blocking D-Bus calls, in an encrypted
+// session. Every call of a session shares one deadline: when the service does not answer in time
+// (not running, hung, waiting on a prompt) the pending call is given up and the operation fails.
+// Each failure writes one log line naming the reason; no attribute value that could be a secret is
+// ever logged.
 //
 // Items are limited to this application's schema: searches only see items written through it,
 // so deletions can never reach the user's other secrets.
@@ -28,14 +32,14 @@ public:
 
     struct Item
     {
-        std::shared_ptr<SecretItemObject> handle;
         QString objectPath;
         Attributes attributes;
         bool locked = false;
         std::optional<QByteArray> secret; // loaded only when asked for and the item is unlocked
     };
 
-    // Reaches the service; nothing (and one log line) when it cannot be reached within the bound.
+    // Reaches the service and opens the session; nothing (and one log line) when it cannot be
+    // reached within the bound.
     static std::unique_ptr<SecretServiceSession> open(std::chrono::milliseconds bound);
 
     ~SecretServiceSession();
@@ -54,10 +58,16 @@ public:
     bool defaultCollectionUnlocked();
 
 private:
-    class Deadline;
+    SecretServiceSession(QDeadlineTimer deadline, std::unique_ptr<SecretServiceCipher> cipher);
 
-    SecretServiceSession(std::unique_ptr<Deadline> deadline, std::shared_ptr<SecretServiceObject> service);
+    // The answer, or nothing and one log line starting with the failure's description.
+    std::optional<QDBusMessage> call(const QDBusMessage &message, const QString &failure) const;
+    std::optional<QDBusObjectPath> defaultCollection();
+    // Accepts an answer that needs no prompt; a prompt is dismissed, since nobody may be there.
+    bool withoutPrompt(const QDBusMessage &reply, const QString &failure) const;
 
-    std::unique_ptr<Deadline> m_deadline;
-    std::shared_ptr<SecretServiceObject> m_service;
+    QDBusConnection m_bus;
+    const QDeadlineTimer m_deadline;
+    const std::unique_ptr<SecretServiceCipher> m_cipher;
+    QDBusObjectPath m_session;
 };

@@ -1,8 +1,12 @@
 #include "TestSupport.h"
 #include "diagnostics/LogService.h"
+#include "storage/AsyncKeychain.h"
 #include "storage/KeychainWrapper.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -59,6 +63,70 @@ bool storeForeignSecret(const char *account, const char *secret)
                                       "example.test", nullptr);
 }
 
+// The schema earlier clients stored their items under through libsecret.
+const SecretSchema &libsecretSchema()
+{
+    static const SecretSchema schema = {"com.ulvex.vpn.Keychain",
+                                        SECRET_SCHEMA_NONE,
+                                        {{"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                         {"access_group", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                         {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                         {"accessibility", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                         {"synchronizable", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                         {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
+                                        0,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr};
+    return schema;
+}
+
+// Everything that crosses the session bus, captured by dbus-monitor from before the first call to
+// after the last one: each stretch ends with a marker call that the capture must have seen.
+class BusCapture final
+{
+public:
+    bool start()
+    {
+        m_monitor.setProgram(QStringLiteral("dbus-monitor"));
+        m_monitor.setArguments({QStringLiteral("--session"), QStringLiteral("--binary")});
+        m_monitor.start();
+        return m_monitor.waitForStarted() && markSeen(QStringLiteral("capture.started"));
+    }
+
+    QByteArray finish()
+    {
+        const bool seen = markSeen(QStringLiteral("capture.finished"));
+        m_monitor.kill();
+        m_monitor.waitForFinished();
+        return seen ? m_captured : QByteArray();
+    }
+
+private:
+    bool markSeen(const QString &marker)
+    {
+        return QTest::qWaitFor(
+            [this, &marker] {
+                QDBusMessage ping = QDBusMessage::createMethodCall(
+                    QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                    QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
+                ping << marker;
+                QDBusConnection::sessionBus().call(ping);
+                m_monitor.waitForReadyRead(100);
+                m_captured += m_monitor.readAllStandardOutput();
+                return m_captured.contains(marker.toUtf8());
+            },
+            10'000);
+    }
+
+    QProcess m_monitor;
+    QByteArray m_captured;
+};
+
 } // namespace
 
 // Runs against a real gnome-keyring in a private D-Bus session (tests/support/with-keyring).
@@ -80,6 +148,8 @@ private Q_SLOTS:
     void typedValues();
     void servicesAndGroupsAreSeparate();
     void wipeKeychainKeepsOtherSecrets();
+    void itemsAreSharedWithLibsecret();
+    void secretsNeverCrossTheBusInTheClear();
     void hungServiceIsBounded();
     // Locks the collection for good, so it runs last.
     void lockedCollectionFailsQuickly();
@@ -306,6 +376,61 @@ void TestKeychainWrapper::wipeKeychainKeepsOtherSecrets()
     const auto foreign = itemsOnTheBus({{QStringLiteral("user"), QStringLiteral("alice")}});
     QCOMPARE(foreign.size(), 1);
     QCOMPARE(foreign.constFirst().value(QStringLiteral("server")), QStringLiteral("example.test"));
+}
+
+// Items stored by libsecret's clients (earlier versions of this one among them) are read, and the
+// client's own items are read by libsecret, so both sides speak the same encrypted session.
+void TestKeychainWrapper::itemsAreSharedWithLibsecret()
+{
+    const char *const stored = "stored by libsecret: p\xc3\xa4ss";
+    QVERIFY(secret_password_store_sync(&libsecretSchema(), SECRET_COLLECTION_DEFAULT, "earlier client", stored,
+                                       nullptr, nullptr, "service", "Ulvex VPN", "access_group",
+                                       "com.ulvex.vpn.private", "account", "earlier", "accessibility",
+                                       "whenUnlocked", "synchronizable", "false", nullptr));
+    QCOMPARE(applicationWrapper()->dataValue(QStringLiteral("earlier")), std::optional<QByteArray>(stored));
+
+    QVERIFY(applicationWrapper()->setString(QStringLiteral("stored by the client: 東京"), vpnPasswordKey));
+    gchar *const found = secret_password_lookup_sync(&libsecretSchema(), nullptr, nullptr, "account",
+                                                     vpnPasswordKey.toUtf8().constData(), nullptr);
+    QCOMPARE(QString::fromUtf8(found), QStringLiteral("stored by the client: 東京"));
+    secret_password_free(found);
+
+    AsyncKeychain keychain(QStringLiteral("Ulvex VPN"), QStringLiteral("com.ulvex.vpn.private"));
+    std::optional<QMap<QString, QByteArray>> all;
+    keychain.readAll([&all](AsyncKeychain::Status status, const QMap<QString, QByteArray> &values) {
+        QCOMPARE(status, AsyncKeychain::Status::ok);
+        all = values;
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(all.has_value(), 10'000);
+    QCOMPARE(all->value(QStringLiteral("earlier")), QByteArray(stored));
+    QCOMPARE(all->value(vpnPasswordKey), QStringLiteral("stored by the client: 東京").toUtf8());
+}
+
+void TestKeychainWrapper::secretsNeverCrossTheBusInTheClear()
+{
+    const QByteArray secret = "clear-text-password-7f3a";
+    BusCapture capture;
+    QVERIFY(capture.start());
+    QVERIFY(applicationWrapper()->setData(secret, vpnPasswordKey));
+    QCOMPARE(applicationWrapper()->dataValue(vpnPasswordKey), std::optional<QByteArray>(secret));
+    AsyncKeychain keychain(QStringLiteral("Ulvex VPN"), QStringLiteral("com.ulvex.vpn.private"));
+    std::optional<QByteArray> reference;
+    keychain.store(QStringLiteral("async"), secret + "-async",
+                   [&reference](AsyncKeychain::Status, const QByteArray &stored) { reference = stored; });
+    QTRY_VERIFY_WITH_TIMEOUT(reference.has_value(), 10'000);
+    std::optional<QByteArray> readBack;
+    keychain.readReference(*reference, [&readBack](AsyncKeychain::Status, const std::optional<QByteArray> &data) {
+        readBack = data.value_or("nothing");
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(readBack.has_value(), 10'000);
+    QCOMPARE(*readBack, secret + "-async");
+    const QByteArray captured = capture.finish();
+
+    // The capture saw the secrets go both ways, and never their text.
+    QVERIFY(captured.contains("CreateItem"));
+    QVERIFY(captured.contains("GetSecrets"));
+    QVERIFY(!captured.contains(secret));
+    QVERIFY(!captured.contains(QByteArray(secret).toHex()));
 }
 
 void TestKeychainWrapper::hungServiceIsBounded()
