@@ -213,19 +213,19 @@ void AsyncKeychain::withSession(Then next, Failed failed)
 {
     m_cipher = std::make_unique<SecretServiceCipher>();
     if (m_cipher->publicKey().isEmpty()) {
-        log(QStringLiteral("Secret Service unavailable - no session key could be made"));
+        log(QStringLiteral("Secret Service gave no encrypted session - no session key could be made"));
         failed(Status::failed);
         return;
     }
     call(
-        Protocol::openSession(m_cipher->publicKey()), QStringLiteral("Secret Service unavailable"),
-        Status::missing,
+        Protocol::openSession(m_cipher->publicKey()),
+        QStringLiteral("Secret Service gave no encrypted session"), Status::failed,
         [this, next, failed](const QDBusMessage &reply) {
             const std::optional<Protocol::OpenedSession> opened = Protocol::openedSession(reply);
             if (opened)
                 m_session = opened->path;
             if (!opened || !m_cipher->agree(opened->serviceKey)) {
-                log(QStringLiteral("Secret Service unavailable - the service offered no usable session key"));
+                log(QStringLiteral("Secret Service gave no encrypted session - its key is not usable"));
                 failed(Status::failed);
                 return;
             }
@@ -257,16 +257,27 @@ void AsyncKeychain::withUnlockedDefaultCollection(Unlocking unlocking, Collected
             },
             failed);
     };
-    call(
-        Protocol::readAlias(QStringLiteral("default")), failure, Status::failed,
-        [failure, readLock, failed](const QDBusMessage &reply) {
-            const std::optional<QDBusObjectPath> collection = Protocol::firstPath(reply);
-            if (!collection || !Protocol::names(*collection)) {
+    withDefaultCollection(
+        [failure, readLock, failed](const std::optional<QDBusObjectPath> &collection) {
+            if (!collection) {
                 log(failure + QStringLiteral(" - there is no default collection"));
                 failed(Status::missing);
                 return;
             }
             readLock(*collection);
+        },
+        failed);
+}
+
+// The first call of every request: a service that does not answer it is missing.
+void AsyncKeychain::withDefaultCollection(Located next, Failed failed)
+{
+    call(
+        Protocol::readAlias(QStringLiteral("default")), QStringLiteral("Secret Service unavailable"),
+        Status::missing,
+        [next](const QDBusMessage &reply) {
+            const std::optional<QDBusObjectPath> collection = Protocol::firstPath(reply);
+            next(collection && Protocol::names(*collection) ? collection : std::nullopt);
         },
         failed);
 }
@@ -300,19 +311,12 @@ void AsyncKeychain::store(const QString &key, const QByteArray &value, StoreDone
             self->finishRequest();
     };
     enqueue([this, key, value, finished] {
-        const Failed failed = [finished](Status status) {
-            finished(status, QByteArray());
-        };
-        withSession(
-            [this, key, value, finished, failed] {
-                withUnlockedDefaultCollection(
-                    Unlocking::prompt,
-                    [this, key, value, finished](const QDBusObjectPath &collection) {
-                        replaceItem(collection, key, value, finished);
-                    },
-                    failed);
+        withUnlockedDefaultCollection(
+            Unlocking::prompt,
+            [this, key, value, finished](const QDBusObjectPath &collection) {
+                replaceItem(collection, key, value, finished);
             },
-            failed);
+            [finished](Status status) { finished(status, QByteArray()); });
     });
 }
 
@@ -326,42 +330,49 @@ void AsyncKeychain::replaceItem(const QDBusObjectPath &collection, const QString
     clear(
         key,
         [this, collection, key, value, done, failed] {
-            const QString failure = QStringLiteral("Secret Service could not store an item");
-            QMap<QString, QString> attributes = keyQuery(key);
-            attributes.insert(QStringLiteral("accessibility"), KeychainItemAccessibilities::attributeValue(
-                                                                   KeychainItemAccessibility::whenUnlocked));
-            const QString label = m_serviceName + QStringLiteral(" (") + key + QLatin1Char(')');
-            const std::optional<QDBusMessage> message =
-                Protocol::createItem(collection, label, attributes, value, m_session, *m_cipher);
-            if (!message) {
-                log(failure + QStringLiteral(" - the secret could not be encrypted"));
-                failed(Status::failed);
-                return;
-            }
-            const auto created = [failure, done](const std::optional<QDBusObjectPath> &item) {
-                if (!item || !Protocol::names(*item)) {
-                    log(failure + QStringLiteral(" - the service named no item"));
-                    done(Status::failed, QByteArray());
-                    return;
-                }
-                done(Status::ok, item->path().toUtf8());
-            };
-            call(
-                *message, failure, Status::failed,
-                [this, failure, created](const QDBusMessage &reply) {
-                    const QString prompt = Protocol::promptOf(reply);
-                    if (prompt == Protocol::noPrompt) {
-                        created(Protocol::firstPath(reply));
-                        return;
-                    }
-                    runPrompt(prompt, failure, [created](const std::optional<QDBusVariant> &result) {
-                        created(result ? std::optional(qvariant_cast<QDBusObjectPath>(result->variant()))
-                                       : std::nullopt);
-                    });
-                },
-                failed);
+            withSession([this, collection, key, value, done] { createItem(collection, key, value, done); },
+                        failed);
         },
         failed);
+}
+
+void AsyncKeychain::createItem(const QDBusObjectPath &collection, const QString &key, const QByteArray &value,
+                               StoreDone done)
+{
+    const QString failure = QStringLiteral("Secret Service could not store an item");
+    QMap<QString, QString> attributes = keyQuery(key);
+    attributes.insert(QStringLiteral("accessibility"),
+                      KeychainItemAccessibilities::attributeValue(KeychainItemAccessibility::whenUnlocked));
+    const QString label = m_serviceName + QStringLiteral(" (") + key + QLatin1Char(')');
+    const std::optional<QDBusMessage> message =
+        Protocol::createItem(collection, label, attributes, value, m_session, *m_cipher);
+    if (!message) {
+        log(failure + QStringLiteral(" - the secret could not be encrypted"));
+        done(Status::failed, QByteArray());
+        return;
+    }
+    const auto created = [failure, done](const std::optional<QDBusObjectPath> &item) {
+        if (!item || !Protocol::names(*item)) {
+            log(failure + QStringLiteral(" - the service named no item"));
+            done(Status::failed, QByteArray());
+            return;
+        }
+        done(Status::ok, item->path().toUtf8());
+    };
+    call(
+        *message, failure, Status::failed,
+        [this, failure, created](const QDBusMessage &reply) {
+            const QString prompt = Protocol::promptOf(reply);
+            if (prompt == Protocol::noPrompt) {
+                created(Protocol::firstPath(reply));
+                return;
+            }
+            runPrompt(prompt, failure, [created](const std::optional<QDBusVariant> &result) {
+                created(result ? std::optional(qvariant_cast<QDBusObjectPath>(result->variant()))
+                               : std::nullopt);
+            });
+        },
+        [done](Status status) { done(status, QByteArray()); });
 }
 
 // Removes the unlocked items of the key, as libsecret's clearing does: a locked one cannot be told
@@ -419,8 +430,8 @@ void AsyncKeychain::readReference(const QByteArray &reference, ReadDone done)
         const auto named = [reference](const QDBusObjectPath &item) {
             return item.path().toUtf8() == reference;
         };
-        withSession(
-            [this, named, finished, failed] {
+        withDefaultCollection(
+            [this, named, finished, failed](const std::optional<QDBusObjectPath> &) {
                 // Only items of this keychain's service are candidates, so a forged reference reads
                 // nothing else.
                 call(
@@ -458,17 +469,21 @@ void AsyncKeychain::readReference(const QByteArray &reference, ReadDone done)
 void AsyncKeychain::loadSecret(const QDBusObjectPath &item, ReadDone done, Failed failed)
 {
     const QString failure = QStringLiteral("Secret Service could not read an item");
-    call(
-        Protocol::getSecrets({item}, m_session), failure, Status::failed,
-        [this, item, failure, done, failed](const QDBusMessage &reply) {
-            const QMap<QString, QByteArray> secrets = Protocol::secrets(reply, *m_cipher);
-            const auto secret = secrets.constFind(item.path());
-            if (secret == secrets.cend()) {
-                log(failure + QStringLiteral(" - the secret could not be decrypted"));
-                failed(Status::failed);
-                return;
-            }
-            done(Status::ok, *secret);
+    withSession(
+        [this, item, failure, done, failed] {
+            call(
+                Protocol::getSecrets({item}, m_session), failure, Status::failed,
+                [this, item, failure, done, failed](const QDBusMessage &reply) {
+                    const QMap<QString, QByteArray> secrets = Protocol::secrets(reply, *m_cipher);
+                    const auto secret = secrets.constFind(item.path());
+                    if (secret == secrets.cend()) {
+                        log(failure + QStringLiteral(" - the secret could not be decrypted"));
+                        failed(Status::failed);
+                        return;
+                    }
+                    done(Status::ok, *secret);
+                },
+                failed);
         },
         failed);
 }
@@ -501,19 +516,24 @@ void AsyncKeychain::readAll(ReadAllDone done)
                         finished(Status::ok, {});
                         return;
                     }
+                    // A first start has nothing stored: no session, and no cipher to set up, before
+                    // the first frame.
                     const Paths items = found->unlocked;
-                    call(
-                        Protocol::getSecrets(items, m_session), searchFailed, Status::failed,
-                        [this, items, finished, failed](const QDBusMessage &loaded) {
-                            collectKeys(items, Protocol::secrets(loaded, *m_cipher), {}, finished, failed);
+                    withSession(
+                        [this, items, finished, failed] {
+                            call(
+                                Protocol::getSecrets(items, m_session), searchFailed, Status::failed,
+                                [this, items, finished, failed](const QDBusMessage &loaded) {
+                                    collectKeys(items, Protocol::secrets(loaded, *m_cipher), {}, finished,
+                                                failed);
+                                },
+                                failed);
                         },
                         failed);
                 },
                 failed);
         };
-        withSession(
-            [this, search, failed] { withUnlockedDefaultCollection(Unlocking::never, search, failed); },
-            failed);
+        withUnlockedDefaultCollection(Unlocking::never, search, failed);
     });
 }
 
@@ -555,23 +575,19 @@ void AsyncKeychain::write(const QString &key, const std::optional<QByteArray> &v
     if (value) {
         // A store() of its own would wait in the queue behind this request: the same steps, inline.
         enqueue([this, key, value, finished] {
-            withSession(
-                [this, key, value, finished] {
-                    withUnlockedDefaultCollection(
-                        Unlocking::prompt,
-                        [this, key, value, finished](const QDBusObjectPath &collection) {
-                            replaceItem(collection, key, *value,
-                                        [finished](Status status, const QByteArray &) { finished(status); });
-                        },
-                        finished);
+            withUnlockedDefaultCollection(
+                Unlocking::prompt,
+                [this, key, value, finished](const QDBusObjectPath &collection) {
+                    replaceItem(collection, key, *value,
+                                [finished](Status status, const QByteArray &) { finished(status); });
                 },
                 finished);
         });
         return;
     }
     enqueue([this, key, finished] {
-        withSession(
-            [this, key, finished] {
+        withDefaultCollection(
+            [this, key, finished](const std::optional<QDBusObjectPath> &) {
                 clear(
                     key, [finished] { finished(Status::ok); }, finished);
             },

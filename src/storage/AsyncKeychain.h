@@ -96,6 +96,7 @@ private:
     using Failed = std::function<void(Status status)>;
     using Answered = std::function<void(const QDBusMessage &reply)>;
     using Collected = std::function<void(const QDBusObjectPath &collection)>;
+    using Located = std::function<void(const std::optional<QDBusObjectPath> &collection)>;
     using Prompted = std::function<void(const std::optional<QDBusVariant> &result)>;
     using Paths = QList<QDBusObjectPath>;
 
@@ -113,7 +114,9 @@ private:
     void endPrompt(const std::optional<QDBusVariant> &result);
     void closeSession();
 
+    // Opens the encrypted session a secret crosses the bus in; only a step that carries one needs it.
     void withSession(Then next, Failed failed);
+    void withDefaultCollection(Located next, Failed failed);
     enum class Unlocking {
         prompt,
         never,
@@ -123,6 +126,8 @@ private:
     void unlock(const QDBusObjectPath &object, Then next, Failed failed);
     void replaceItem(const QDBusObjectPath &collection, const QString &key, const QByteArray &value,
                      StoreDone done);
+    void createItem(const QDBusObjectPath &collection, const QString &key, const QByteArray &value,
+                    StoreDone done);
     void clear(const QString &key, Then next, Failed failed);
     void deleteEach(Paths items, Then next, Failed failed);
     void loadSecret(const QDBusObjectPath &item, ReadDone done, Failed failed);
