@@ -14,9 +14,6 @@ namespace Protocol = SecretServiceProtocol;
 
 namespace {
 
-const QString serviceName = QStringLiteral("org.freedesktop.secrets");
-const QString promptInterface = QStringLiteral("org.freedesktop.Secret.Prompt");
-const QString collectionInterface = QStringLiteral("org.freedesktop.Secret.Collection");
 const QString searchFailed = QStringLiteral("Secret Service search failed");
 const QString deleteFailed = QStringLiteral("Secret Service could not delete an item");
 
@@ -167,7 +164,7 @@ void AsyncKeychain::runPrompt(const QString &prompt, const QString &failure, Pro
     m_promptFailure = failure;
     m_prompted = std::move(prompted);
     // Connected before the prompt is shown, so that its answer cannot slip past.
-    m_bus.connect(serviceName, prompt, promptInterface, QStringLiteral("Completed"), this,
+    m_bus.connect(Protocol::serviceName, prompt, Protocol::promptInterface, QStringLiteral("Completed"), this,
                   SLOT(promptCompleted(bool, QDBusVariant)));
     // The user may take a while to answer the service's prompt.
     m_promptTimer.start(m_promptBound);
@@ -199,8 +196,8 @@ void AsyncKeychain::endPrompt(const std::optional<QDBusVariant> &result)
 {
     if (m_prompt.isEmpty())
         return;
-    m_bus.disconnect(serviceName, m_prompt, promptInterface, QStringLiteral("Completed"), this,
-                     SLOT(promptCompleted(bool, QDBusVariant)));
+    m_bus.disconnect(Protocol::serviceName, m_prompt, Protocol::promptInterface, QStringLiteral("Completed"),
+                     this, SLOT(promptCompleted(bool, QDBusVariant)));
     m_promptTimer.stop();
     m_prompt.clear();
     m_step = nullptr;
@@ -239,7 +236,7 @@ void AsyncKeychain::withUnlockedDefaultCollection(Unlocking unlocking, Collected
     const QString failure = QStringLiteral("Secret Service default collection unavailable");
     const auto readLock = [this, failure, unlocking, next, failed](const QDBusObjectPath &collection) {
         call(
-            Protocol::isLocked(collection, collectionInterface), failure, Status::failed,
+            Protocol::isLocked(collection, Protocol::collectionInterface), failure, Status::failed,
             [this, failure, unlocking, next, failed, collection](const QDBusMessage &reply) {
                 const std::optional<bool> locked = Protocol::boolProperty(reply);
                 if (!locked) {

@@ -11,13 +11,10 @@ namespace SecretServiceProtocol {
 
 namespace {
 
-const QString serviceName = QStringLiteral("org.freedesktop.secrets");
 const QString servicePath = QStringLiteral("/org/freedesktop/secrets");
 const QString serviceInterface = QStringLiteral("org.freedesktop.Secret.Service");
-const QString collectionInterface = QStringLiteral("org.freedesktop.Secret.Collection");
 const QString itemInterface = QStringLiteral("org.freedesktop.Secret.Item");
 const QString sessionInterface = QStringLiteral("org.freedesktop.Secret.Session");
-const QString promptInterface = QStringLiteral("org.freedesktop.Secret.Prompt");
 const QString propertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
 const QString schemaName = QStringLiteral("com.ulvex.vpn.Keychain");
 const QString contentType = QStringLiteral("application/octet-stream");

@@ -22,6 +22,9 @@ namespace SecretServiceProtocol {
 using Attributes = QMap<QString, QString>;
 using Paths = QList<QDBusObjectPath>;
 
+inline const QString serviceName = QStringLiteral("org.freedesktop.secrets");
+inline const QString collectionInterface = QStringLiteral("org.freedesktop.Secret.Collection");
+inline const QString promptInterface = QStringLiteral("org.freedesktop.Secret.Prompt");
 inline const QString noPrompt = QStringLiteral("/");
 
 // The attributes with this application's schema added.

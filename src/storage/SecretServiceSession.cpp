@@ -109,7 +109,7 @@ std::optional<QDBusObjectPath> SecretServiceSession::defaultCollection()
         return std::nullopt;
     }
     const std::optional<QDBusMessage> lockedReply =
-        call(Protocol::isLocked(*collection, QStringLiteral("org.freedesktop.Secret.Collection")), failure);
+        call(Protocol::isLocked(*collection, Protocol::collectionInterface), failure);
     const std::optional<bool> locked = lockedReply ? Protocol::boolProperty(*lockedReply) : std::nullopt;
     if (!locked) {
         if (lockedReply)
