@@ -376,16 +376,25 @@ void AsyncKeychain::createItem(const QDBusObjectPath &collection, const QString 
 // apart from the user's other items without unlocking it.
 void AsyncKeychain::clear(const QString &key, Then next, Failed failed)
 {
+    search(
+        keyQuery(key), deleteFailed,
+        [this, next, failed](const Paths &unlocked, const Paths &) { deleteEach(unlocked, next, failed); },
+        failed);
+}
+
+void AsyncKeychain::search(const QMap<QString, QString> &query, const QString &failure, Searched next,
+                           Failed failed)
+{
     call(
-        Protocol::searchItems(keyQuery(key)), deleteFailed, Status::failed,
-        [this, next, failed](const QDBusMessage &reply) {
+        Protocol::searchItems(query), failure, Status::failed,
+        [failure, next, failed](const QDBusMessage &reply) {
             const std::optional<Protocol::Found> found = Protocol::found(reply);
             if (!found) {
-                log(deleteFailed + QStringLiteral(" - the search answer could not be read"));
+                log(failure + QStringLiteral(" - the search answer could not be read"));
                 failed(Status::failed);
                 return;
             }
-            deleteEach(found->unlocked, next, failed);
+            next(found->unlocked, found->locked);
         },
         failed);
 }
@@ -431,23 +440,16 @@ void AsyncKeychain::readReference(const QByteArray &reference, ReadDone done)
             [this, named, finished, failed](const std::optional<QDBusObjectPath> &) {
                 // Only items of this keychain's service are candidates, so a forged reference reads
                 // nothing else.
-                call(
-                    Protocol::searchItems(serviceQuery()), searchFailed, Status::failed,
-                    [this, named, finished, failed](const QDBusMessage &reply) {
-                        const std::optional<Protocol::Found> found = Protocol::found(reply);
-                        if (!found) {
-                            log(searchFailed + QStringLiteral(" - the answer could not be read"));
-                            failed(Status::failed);
-                            return;
-                        }
-                        if (const auto item =
-                                std::find_if(found->unlocked.cbegin(), found->unlocked.cend(), named);
-                            item != found->unlocked.cend()) {
+                search(
+                    serviceQuery(), searchFailed,
+                    [this, named, finished, failed](const Paths &unlocked, const Paths &lockedItems) {
+                        if (const auto item = std::find_if(unlocked.cbegin(), unlocked.cend(), named);
+                            item != unlocked.cend()) {
                             loadSecret(*item, finished, failed);
                             return;
                         }
-                        const auto locked = std::find_if(found->locked.cbegin(), found->locked.cend(), named);
-                        if (locked == found->locked.cend()) {
+                        const auto locked = std::find_if(lockedItems.cbegin(), lockedItems.cend(), named);
+                        if (locked == lockedItems.cend()) {
                             log(QStringLiteral("Secret Service has no item for the reference"));
                             failed(Status::failed);
                             return;
@@ -499,23 +501,16 @@ void AsyncKeychain::readAll(ReadAllDone done)
         };
         QMap<QString, QString> query = serviceQuery();
         query.insert(QStringLiteral("synchronizable"), QStringLiteral("false"));
-        const auto search = [this, query, finished, failed](const QDBusObjectPath &) {
-            call(
-                Protocol::searchItems(query), searchFailed, Status::failed,
-                [this, finished, failed](const QDBusMessage &reply) {
-                    const std::optional<Protocol::Found> found = Protocol::found(reply);
-                    if (!found) {
-                        log(searchFailed + QStringLiteral(" - the answer could not be read"));
-                        failed(Status::failed);
-                        return;
-                    }
-                    if (found->unlocked.isEmpty()) {
+        const auto searchAll = [this, query, finished, failed](const QDBusObjectPath &) {
+            search(
+                query, searchFailed,
+                [this, finished, failed](const Paths &items, const Paths &) {
+                    if (items.isEmpty()) {
                         finished(Status::ok, {});
                         return;
                     }
                     // A first start has nothing stored: no session, and no cipher to set up, before
                     // the first frame.
-                    const Paths items = found->unlocked;
                     withSession(
                         [this, items, finished, failed] {
                             call(
@@ -530,7 +525,7 @@ void AsyncKeychain::readAll(ReadAllDone done)
                 },
                 failed);
         };
-        withUnlockedDefaultCollection(Unlocking::never, search, failed);
+        withUnlockedDefaultCollection(Unlocking::never, searchAll, failed);
     });
 }
 

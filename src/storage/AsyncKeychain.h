@@ -99,6 +99,7 @@ private:
     using Located = std::function<void(const std::optional<QDBusObjectPath> &collection)>;
     using Prompted = std::function<void(const std::optional<QDBusVariant> &result)>;
     using Paths = QList<QDBusObjectPath>;
+    using Searched = std::function<void(const Paths &unlocked, const Paths &locked)>;
 
     void enqueue(std::function<void()> start);
     void finishRequest();
@@ -129,6 +130,8 @@ private:
     void createItem(const QDBusObjectPath &collection, const QString &key, const QByteArray &value,
                     StoreDone done);
     void clear(const QString &key, Then next, Failed failed);
+    // This application's items whose attributes include the query's.
+    void search(const QMap<QString, QString> &query, const QString &failure, Searched next, Failed failed);
     void deleteEach(Paths items, Then next, Failed failed);
     void loadSecret(const QDBusObjectPath &item, ReadDone done, Failed failed);
     void collectKeys(Paths items, QMap<QString, QByteArray> secrets, QMap<QString, QByteArray> values,
