@@ -1,11 +1,12 @@
 #include "FontBook.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QRawFont>
 #include <QResource>
+
+#include <array>
 
 // The embedded fonts live in an object of their own inside the static library, which the linker
 // keeps only when something refers to it.
@@ -59,25 +60,30 @@ const FontBook &FontBook::shared()
 }
 
 FontBook::FontBook(const QString &directory)
+    : m_directory(directory)
+{}
+
+// Looked up by name rather than by listing the folder: for every file it lists, the resource system
+// reads the size stored in front of the file's data, which faulted in the first pages of every
+// embedded face, drawn or not.
+QString FontBook::fileOf(const QString &fontName) const
 {
-    static const QStringList fontSuffixes{QStringLiteral("ttf"), QStringLiteral("otf"),
-                                          QStringLiteral("woff"), QStringLiteral("woff2")};
-    const QDir dir(directory);
-    // Picked by hand: a name filter is a regular expression, and compiling it loads the whole PCRE2
-    // library on the way to the first frame.
-    const QStringList files = dir.entryList(QDir::Files);
-    for (const QString &file : files) {
-        const QFileInfo info(file);
-        if (fontSuffixes.contains(info.suffix(), Qt::CaseInsensitive))
-            m_files.insert(info.completeBaseName(), dir.filePath(file));
+    static constexpr std::array suffixes{u".ttf", u".otf", u".woff", u".woff2"};
+    if (fontName.isEmpty() || fontName.contains(u'/'))
+        return {};
+    for (const char16_t *suffix : suffixes) {
+        const QString path = m_directory + u'/' + fontName + QStringView(suffix);
+        if (QFileInfo::exists(path))
+            return path;
     }
+    return {};
 }
 
 const FontBook::FamilyAndStyle *FontBook::face(const QString &fontName) const
 {
     auto found = m_faces.constFind(fontName);
     if (found == m_faces.constEnd()) {
-        const QString path = m_files.value(fontName);
+        const QString path = fileOf(fontName);
         found = m_faces.insert(fontName, path.isEmpty() ? FamilyAndStyle() : registered(path));
     }
     return found->first.isEmpty() ? nullptr : &*found;

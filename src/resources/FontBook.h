@@ -56,8 +56,10 @@ private:
     // The registered face of that name, registering it first; null when it is missing or unusable.
     const FamilyAndStyle *face(const QString &fontName) const;
 
-    // The file of every face, by font name.
-    QHash<QString, QString> m_files;
+    // The face's file in the folder; empty when there is none.
+    QString fileOf(const QString &fontName) const;
+
+    const QString m_directory;
     // Family and style of every face registered so far; a face that failed has no family.
     mutable QHash<QString, FamilyAndStyle> m_faces;
 };

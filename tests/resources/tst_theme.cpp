@@ -74,6 +74,8 @@ private Q_SLOTS:
     void missingLatoFallsBackToSystemFontAtSameSize();
     void missingRobotoStopsTheProgram();
     void aFaceIsRegisteredOnlyOnceAskedFor();
+    void aFaceIsTheFileOfItsNameInTheFolder_data();
+    void aFaceIsTheFileOfItsNameInTheFolder();
     void tintKeepsShapeAndAlpha();
     void imagesOfTheControlsExist_data();
     void imagesOfTheControlsExist();
@@ -198,6 +200,53 @@ void TestTheme::aFaceIsRegisteredOnlyOnceAskedFor()
     const FatalRun run = runSelf(oneFaceMode);
     QCOMPARE(run.status, QProcess::NormalExit);
     QVERIFY2(run.exitCode == 0, qPrintable(run.errors));
+}
+
+void TestTheme::aFaceIsTheFileOfItsNameInTheFolder_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("fontName");
+    QTest::addColumn<bool>("found");
+    QTest::newRow("woff2") << "Accent.woff2"
+                           << "Accent" << true;
+    QTest::newRow("ttf suffix on woff2 data") << "Accent.ttf"
+                                              << "Accent" << true;
+    QTest::newRow("otf suffix on woff2 data") << "Accent.otf"
+                                              << "Accent" << true;
+    QTest::newRow("name with its suffix") << "Accent.woff2"
+                                          << "Accent.woff2" << false;
+    QTest::newRow("other suffix") << "Accent.pfb"
+                                  << "Accent" << false;
+    QTest::newRow("other name") << "Accent.woff2"
+                                << "Accen" << false;
+    QTest::newRow("in a subfolder") << "inner/Accent.woff2"
+                                    << "inner/Accent" << false;
+    QTest::newRow("empty name") << "Accent.woff2"
+                                << "" << false;
+}
+
+// Faces are found by name, so any file the folder holds must be reachable by exactly its own name.
+void TestTheme::aFaceIsTheFileOfItsNameInTheFolder()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, fontName);
+    QFETCH(bool, found);
+    FontBook::shared();
+    QFile embedded(QStringLiteral(":/fonts/BalooBhai2-Bold.woff2"));
+    QVERIFY(embedded.open(QIODevice::ReadOnly));
+    const QByteArray data = embedded.readAll();
+
+    const QTemporaryDir folder;
+    QVERIFY(QDir(folder.path()).mkpath(QStringLiteral("inner")));
+    QFile copy(folder.filePath(file));
+    QVERIFY(copy.open(QIODevice::WriteOnly));
+    QCOMPARE(copy.write(data), data.size());
+    copy.close();
+
+    const FontBook book(folder.path());
+    QCOMPARE(book.hasFace(fontName), found);
+    if (found)
+        QCOMPARE(QFontInfo(book.font(fontName, 12)).family(), QStringLiteral("Baloo Bhai 2"));
 }
 
 void TestTheme::tintKeepsShapeAndAlpha()
