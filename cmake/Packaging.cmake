@@ -43,8 +43,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${PROJECT_HOMEPAGE_URL})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# libssl3 carries libcrypto, which the keyring loads at run time, out of sight of the library scan.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libqt6svg6, qt6-wayland, libqrencode4, network-manager-strongswan, libcharon-extauth-plugins, libcharon-extra-plugins, libstrongswan-standard-plugins")
+    "libssl3, libqt6svg6, qt6-wayland, libqrencode4, network-manager-strongswan, libcharon-extauth-plugins, libcharon-extra-plugins, libstrongswan-standard-plugins")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "strongswan-charon, strongswan-swanctl, libstrongswan-extra-plugins")
 # A session bus (the launcher and the client meet there) and a Secret Service provider for the VPN
 # password; desktops bring both, so they are recommended rather than required.

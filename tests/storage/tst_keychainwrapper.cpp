@@ -6,6 +6,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
@@ -56,6 +57,12 @@ QList<QMap<QString, QString>> itemsOnTheBus(const QMap<QString, QString> &query)
 }
 
 // Another program's secret, stored without this application's schema.
+bool libcryptoIsLoaded()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/libcrypto.so");
+}
+
 bool storeForeignSecret(const char *account, const char *secret)
 {
     return secret_password_store_sync(SECRET_SCHEMA_COMPAT_NETWORK, SECRET_COLLECTION_DEFAULT,
@@ -155,6 +162,8 @@ private Q_SLOTS:
     void lockedCollectionFailsQuickly();
     // Run alone with no reachable bus (see tests/storage/CMakeLists.txt).
     void noSecretService();
+    // Run alone in a fresh keyring (see tests/storage/CMakeLists.txt).
+    void libcryptoComesWithTheFirstSecret();
 };
 
 void TestKeychainWrapper::initTestCase()
@@ -164,7 +173,8 @@ void TestKeychainWrapper::initTestCase()
 
 void TestKeychainWrapper::init()
 {
-    if (QByteArrayView(QTest::currentTestFunction()) == "noSecretService")
+    const QByteArrayView test(QTest::currentTestFunction());
+    if (test == "noSecretService" || test == "libcryptoComesWithTheFirstSecret")
         return;
     applicationWrapper()->wipeKeychain();
     QVERIFY(applicationWrapper()->allKeys().isEmpty());
@@ -383,8 +393,8 @@ void TestKeychainWrapper::wipeKeychainKeepsOtherSecrets()
 void TestKeychainWrapper::itemsAreSharedWithLibsecret()
 {
     const char *const stored = "stored by libsecret: p\xc3\xa4ss";
-    QVERIFY(secret_password_store_sync(&libsecretSchema(), SECRET_COLLECTION_DEFAULT, "earlier client", stored,
-                                       nullptr, nullptr, "service", "Ulvex VPN", "access_group",
+    QVERIFY(secret_password_store_sync(&libsecretSchema(), SECRET_COLLECTION_DEFAULT, "earlier client",
+                                       stored, nullptr, nullptr, "service", "Ulvex VPN", "access_group",
                                        "com.ulvex.vpn.private", "account", "earlier", "accessibility",
                                        "whenUnlocked", "synchronizable", "false", nullptr));
     QCOMPARE(applicationWrapper()->dataValue(QStringLiteral("earlier")), std::optional<QByteArray>(stored));
@@ -419,9 +429,10 @@ void TestKeychainWrapper::secretsNeverCrossTheBusInTheClear()
                    [&reference](AsyncKeychain::Status, const QByteArray &stored) { reference = stored; });
     QTRY_VERIFY_WITH_TIMEOUT(reference.has_value(), 10'000);
     std::optional<QByteArray> readBack;
-    keychain.readReference(*reference, [&readBack](AsyncKeychain::Status, const std::optional<QByteArray> &data) {
-        readBack = data.value_or("nothing");
-    });
+    keychain.readReference(*reference,
+                           [&readBack](AsyncKeychain::Status, const std::optional<QByteArray> &data) {
+                               readBack = data.value_or("nothing");
+                           });
     QTRY_VERIFY_WITH_TIMEOUT(readBack.has_value(), 10'000);
     QCOMPARE(*readBack, secret + "-async");
     const QByteArray captured = capture.finish();
@@ -493,6 +504,38 @@ void TestKeychainWrapper::noSecretService()
     QVERIFY(keychain->allKeys().isEmpty());
     QVERIFY(TestSupport::logsContain(QStringLiteral("Secret Service unavailable - ")));
     QVERIFY(!TestSupport::logsContain(QStringLiteral("secret\n")));
+}
+
+// A first start reads an empty keyring before its first frame, and the library costs 1.4 MiB of
+// memory as soon as it is loaded: the search alone must not load it.
+void TestKeychainWrapper::libcryptoComesWithTheFirstSecret()
+{
+    if (!qEnvironmentVariableIsSet("ULVEX_EXPECT_FRESH_KEYRING"))
+        QSKIP("runs only alone, in a fresh keyring");
+    QVERIFY2(!libcryptoIsLoaded(), "the test program loads libcrypto itself");
+    AsyncKeychain keychain(QStringLiteral("Ulvex VPN"), QStringLiteral("com.ulvex.vpn.private"));
+    std::optional<QMap<QString, QByteArray>> all;
+    const auto readAll = [&keychain, &all] {
+        all.reset();
+        keychain.readAll([&all](AsyncKeychain::Status status, const QMap<QString, QByteArray> &values) {
+            QCOMPARE(status, AsyncKeychain::Status::ok);
+            all = values;
+        });
+    };
+    readAll();
+    QTRY_VERIFY_WITH_TIMEOUT(all.has_value(), 10'000);
+    QVERIFY(all->isEmpty());
+    QVERIFY(!libcryptoIsLoaded());
+
+    std::optional<AsyncKeychain::Status> stored;
+    keychain.store(vpnPasswordKey, "first secret",
+                   [&stored](AsyncKeychain::Status status, const QByteArray &) { stored = status; });
+    QTRY_VERIFY_WITH_TIMEOUT(stored.has_value(), 10'000);
+    QCOMPARE(*stored, AsyncKeychain::Status::ok);
+    QVERIFY(libcryptoIsLoaded());
+    readAll();
+    QTRY_VERIFY_WITH_TIMEOUT(all.has_value(), 10'000);
+    QCOMPARE(all->value(vpnPasswordKey), QByteArray("first secret"));
 }
 
 QTEST_GUILESS_MAIN(TestKeychainWrapper)
