@@ -20,11 +20,22 @@
 #include <QDesktopServices>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QThreadPool>
+#include <QTimer>
 #include <QUrl>
 #include <QWindow>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr std::chrono::milliseconds poolThreadLifetime = 1s;
+
+} // namespace
 
 AppDelegate::AppDelegate(QObject *parent)
     : QObject(parent)
@@ -55,14 +66,18 @@ void AppDelegate::applicationDidFinishLaunching()
     releaseFreedMemoryAfterPingRuns();
 }
 
-// A ping run ends the burst of work that follows a login or a new server list; it is posted from
-// the pinging thread, and the memory is handed back once the interface has taken the results.
+// A ping run ends the burst of work that follows a login or a new server list. The memory is handed
+// back once the pool's threads (the ping run's, the trusted CAs reader's) have ended too: a thread keeps
+// the blocks it freed cached for itself until it ends, and with them held, most of what the burst freed
+// still shares pages with live blocks. Qt lets an idle pool thread live for 30 s; a second is enough.
 void AppDelegate::releaseFreedMemoryAfterPingRuns()
 {
-    NotificationCenter::observe(&NotificationCenter::newPings, this, [this] {
-        QMetaObject::invokeMethod(
-            this, [] { HeapTuning::releaseFreedMemory(); }, Qt::QueuedConnection);
-    });
+    QThreadPool::globalInstance()->setExpiryTimeout(static_cast<int>(poolThreadLifetime.count()));
+    auto *release = new QTimer(this);
+    release->setSingleShot(true);
+    release->setInterval(poolThreadLifetime + 1s);
+    connect(release, &QTimer::timeout, this, [] { HeapTuning::releaseFreedMemory(); });
+    NotificationCenter::observe(&NotificationCenter::newPings, release, [release] { release->start(); });
 }
 
 void AppDelegate::applicationWillTerminate()
