@@ -19,7 +19,7 @@ QByteArray jsonBytes(const nlohmann::json &value)
     return QByteArray::fromStdString(value.dump());
 }
 
-std::string utf8(const QString &text)
+std::string stdString(const QString &text)
 {
     return text.toStdString();
 }
@@ -69,11 +69,11 @@ void AuthService::loginWithCode(const QString &code, LoginSuccess success, Login
     HttpRequest request;
     request.method = QByteArrayLiteral("POST");
     request.url = baseUrl() + loginCodeEndpint;
-    request.jsonBody = jsonBytes({{"key", utf8(code)},
+    request.jsonBody = jsonBytes({{"key", stdString(code)},
                                   {"device",
-                                   {{"key", utf8(deviceSerialNumber())},
-                                    {"os", utf8(operatingSystem)},
-                                    {"application_type", utf8(applicationType)}}}});
+                                   {{"key", stdString(deviceSerialNumber())},
+                                    {"os", stdString(operatingSystem)},
+                                    {"application_type", stdString(applicationType)}}}});
     m_session.send(std::move(request), [success = std::move(success),
                                         failure = std::move(failure)](const HttpResponse &response) {
         deliverDecoded<LoginResponseModel>(response, success, failure);
@@ -85,7 +85,7 @@ void AuthService::refreshTokens(const QString &refreshToken, RefreshSuccess succ
     HttpRequest request;
     request.method = QByteArrayLiteral("POST");
     request.url = baseUrl() + refreshTokenEndpoint;
-    request.jsonBody = jsonBytes({{"refresh", utf8(refreshToken)}});
+    request.jsonBody = jsonBytes({{"refresh", stdString(refreshToken)}});
     m_session.send(std::move(request), [success = std::move(success),
                                         failure = std::move(failure)](const HttpResponse &response) {
         const auto model = response.error ? std::nullopt : RefreshResponseModel::decode(response.body);

@@ -2,6 +2,7 @@
 
 #include "app/ClientBus.h"
 #include "app/GlobalVPNService.h"
+#include "base/DBusInterfaces.h"
 #include "base/NotificationCenter.h"
 #include "storage/UserDataManager.h"
 #include "storage/UserPreferences.h"
@@ -16,8 +17,6 @@
 #include <unistd.h>
 
 namespace {
-
-const QString propertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
 
 QVariantMap serverProperties(const std::optional<ServerModel> &server)
 {
@@ -156,9 +155,9 @@ void ClientBusAdaptor::publishChanges()
     m_published = current;
     if (changed.isEmpty())
         return;
-    m_bus.send(
-        QDBusMessage::createSignal(ClientBus::path, propertiesInterface, QStringLiteral("PropertiesChanged"))
-        << QString(ClientBus::interfaceName) << changed << QStringList());
+    m_bus.send(QDBusMessage::createSignal(ClientBus::path, DBusInterfaces::properties,
+                                          QStringLiteral("PropertiesChanged"))
+               << QString(ClientBus::interfaceName) << changed << QStringList());
     if (changed.contains(QStringLiteral("Status")))
         Q_EMIT StatusChanged(current.value(QStringLiteral("Status")).toString());
 }

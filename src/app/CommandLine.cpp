@@ -2,6 +2,7 @@
 
 #include "app/ClientBus.h"
 #include "base/AppConstants.h"
+#include "base/DBusInterfaces.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -20,7 +21,6 @@
 
 namespace {
 
-const QString propertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
 const QStringList commandOptions = {QStringLiteral("--status"), QStringLiteral("--connect"),
                                     QStringLiteral("--disconnect"), QStringLiteral("--servers")};
 constexpr int callTimeoutMs = 10'000;
@@ -295,8 +295,9 @@ CommandLine::Answer CommandLine::call(const QString &method, const QVariantList 
 
 std::optional<QVariantMap> CommandLine::readProperties()
 {
-    QDBusMessage message = QDBusMessage::createMethodCall(AppConstants::bundleIdentifier, ClientBus::path,
-                                                          propertiesInterface, QStringLiteral("GetAll"));
+    QDBusMessage message =
+        QDBusMessage::createMethodCall(AppConstants::bundleIdentifier, ClientBus::path,
+                                       DBusInterfaces::properties, QStringLiteral("GetAll"));
     message << QString(ClientBus::interfaceName);
     const QDBusMessage reply = m_bus.call(message, QDBus::Block, callTimeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage) {

@@ -27,7 +27,7 @@ constexpr std::uint32_t watchedGroups =
 
 // Room for the burst of a VPN or a link bringing up its routes while the monitor's thread is busy
 // reporting; past it the kernel drops reports and the tables are loaded again.
-constexpr int receiveBufferSize = 1024 * 1024;
+constexpr int socketBufferSize = 1024 * 1024;
 
 // The kernel cuts the parts of a dump to the reader's buffer, up to 32 KiB.
 using Datagram = std::array<char, 32 * 1024>;
@@ -41,7 +41,7 @@ int openRouteSocket(std::uint32_t groups)
     if (descriptor < 0)
         return -1;
     // A smaller buffer than asked for only overruns sooner, which is recovered from.
-    setsockopt(descriptor, SOL_SOCKET, SO_RCVBUF, &receiveBufferSize, sizeof receiveBufferSize);
+    setsockopt(descriptor, SOL_SOCKET, SO_RCVBUF, &socketBufferSize, sizeof socketBufferSize);
     sockaddr_nl address{};
     address.nl_family = AF_NETLINK;
     address.nl_groups = groups;

@@ -1,5 +1,6 @@
 #include "storage/SecretServiceProtocol.h"
 
+#include "base/DBusInterfaces.h"
 #include "diagnostics/LogService.h"
 #include "storage/SecretServiceCipher.h"
 
@@ -15,7 +16,6 @@ const QString servicePath = QStringLiteral("/org/freedesktop/secrets");
 const QString serviceInterface = QStringLiteral("org.freedesktop.Secret.Service");
 const QString itemInterface = QStringLiteral("org.freedesktop.Secret.Item");
 const QString sessionInterface = QStringLiteral("org.freedesktop.Secret.Session");
-const QString propertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
 const QString schemaName = QStringLiteral("com.ulvex.vpn.Keychain");
 const QString contentType = QStringLiteral("application/octet-stream");
 
@@ -52,8 +52,8 @@ std::optional<QDBusArgument> sealedSecret(const QByteArray &secret, const QDBusO
 
 QDBusMessage propertyOf(const QDBusObjectPath &object, const QString &interface, const QString &name)
 {
-    QDBusMessage message = QDBusMessage::createMethodCall(serviceName, object.path(), propertiesInterface,
-                                                          QStringLiteral("Get"));
+    QDBusMessage message = QDBusMessage::createMethodCall(serviceName, object.path(),
+                                                          DBusInterfaces::properties, QStringLiteral("Get"));
     message << interface << name;
     return message;
 }

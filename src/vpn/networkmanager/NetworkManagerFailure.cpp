@@ -7,7 +7,7 @@ namespace {
 using Kind = TunnelFailure::Kind;
 using Reason = NetworkManagerNames::ActiveStateReason;
 
-TunnelFailure failure(Kind kind, bool refusedByServer, const QString &detail)
+TunnelFailure tunnelFailure(Kind kind, bool refusedByServer, const QString &detail)
 {
     TunnelFailure result;
     result.kind = kind;
@@ -72,19 +72,20 @@ QString reasonName(Reason reason)
 TunnelFailure unexplained(std::optional<std::chrono::milliseconds> sinceConnecting)
 {
     if (!sinceConnecting) {
-        return failure(
+        return tunnelFailure(
             Kind::unknown, false,
             QStringLiteral("NetworkManager ended the VPN connection before it reached the server"));
     }
     const QString after =
         QStringLiteral(" %1 ms after the exchange with the server began").arg(sinceConnecting->count());
     if (*sinceConnecting < NetworkManagerFailure::certificateRefusalBound) {
-        return failure(Kind::certificateOrTunnelRefused, false,
-                       QStringLiteral("the login ended") + after +
-                           QStringLiteral(", before a password could be refused: the server's certificate "
-                                          "was refused here, or the server refused the tunnel"));
+        return tunnelFailure(
+            Kind::certificateOrTunnelRefused, false,
+            QStringLiteral("the login ended") + after +
+                QStringLiteral(", before a password could be refused: the server's certificate "
+                               "was refused here, or the server refused the tunnel"));
     }
-    return failure(Kind::authenticationFailed, true, QStringLiteral("the login was refused") + after);
+    return tunnelFailure(Kind::authenticationFailed, true, QStringLiteral("the login was refused") + after);
 }
 
 } // namespace
@@ -94,25 +95,25 @@ TunnelFailure NetworkManagerFailure::fromCallError(const QString &errorName, con
 {
     const QString detail = errorName + QStringLiteral(": ") + errorMessage;
     if (busUnreachable(errorName)) {
-        return failure(Kind::serviceUnavailable, false,
-                       QStringLiteral("NetworkManager is not running - ") + detail);
+        return tunnelFailure(Kind::serviceUnavailable, false,
+                             QStringLiteral("NetworkManager is not running - ") + detail);
     }
     if (errorName.endsWith(QLatin1StringView(".PermissionDenied")) ||
         errorName == QLatin1StringView("org.freedesktop.DBus.Error.AccessDenied") ||
         errorName == QLatin1StringView("org.freedesktop.DBus.Error.InteractiveAuthorizationRequired")) {
-        return failure(Kind::accessDenied, false, detail);
+        return tunnelFailure(Kind::accessDenied, false, detail);
     }
     if (errorName == QLatin1StringView("org.freedesktop.NetworkManager.MissingPlugin") ||
         (!pluginInstalled &&
          errorName == QLatin1StringView("org.freedesktop.NetworkManager.ConnectionNotAvailable"))) {
-        return failure(Kind::backendMissing, false, detail);
+        return tunnelFailure(Kind::backendMissing, false, detail);
     }
     // No network for the tunnel to ride on: NetworkManager finds no base connection.
     if (errorName == QLatin1StringView("org.freedesktop.NetworkManager.UnknownConnection") ||
         errorName == QLatin1StringView("org.freedesktop.NetworkManager.DependencyFailed")) {
-        return failure(Kind::serverUnreachable, false, detail);
+        return tunnelFailure(Kind::serverUnreachable, false, detail);
     }
-    return failure(Kind::unknown, false, detail);
+    return tunnelFailure(Kind::unknown, false, detail);
 }
 
 bool NetworkManagerFailure::networkGone(Reason reason)
@@ -133,31 +134,31 @@ std::optional<TunnelFailure> NetworkManagerFailure::fromDeactivation(
     case Reason::none:
         return unexplained(sinceConnecting);
     case Reason::loginFailed:
-        return failure(Kind::authenticationFailed, true, detail);
+        return tunnelFailure(Kind::authenticationFailed, true, detail);
     case Reason::connectTimeout:
-        return failure(Kind::serverUnreachable, true, detail);
+        return tunnelFailure(Kind::serverUnreachable, true, detail);
     case Reason::noSecrets:
         if (agentHadNoPassword) {
-            return failure(Kind::secretUnavailable, false, detail);
+            return tunnelFailure(Kind::secretUnavailable, false, detail);
         }
         // charon-nm blocks while it says goodbye to a server it can no longer reach, and does not
         // answer NetworkManager's question for secrets meanwhile.
-        return failure(Kind::serviceUnavailable, false,
-                       detail + QStringLiteral(": the strongSwan plugin did not answer"));
+        return tunnelFailure(Kind::serviceUnavailable, false,
+                             detail + QStringLiteral(": the strongSwan plugin did not answer"));
     case Reason::ipConfigInvalid:
-        return failure(Kind::tunnelRefused, true, detail);
+        return tunnelFailure(Kind::tunnelRefused, true, detail);
     case Reason::serviceStopped:
     case Reason::serviceStartTimeout:
     case Reason::serviceStartFailed:
-        return failure(Kind::serviceUnavailable, false, detail);
+        return tunnelFailure(Kind::serviceUnavailable, false, detail);
     case Reason::deviceDisconnected:
     case Reason::dependencyFailed:
     case Reason::deviceRealizeFailed:
     case Reason::deviceRemoved:
         // The network under the tunnel went away.
-        return failure(Kind::serverUnreachable, false, detail);
+        return tunnelFailure(Kind::serverUnreachable, false, detail);
     case Reason::connectionRemoved:
         break;
     }
-    return failure(Kind::unknown, false, detail);
+    return tunnelFailure(Kind::unknown, false, detail);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/DBusInterfaces.h"
+
 #include <QLatin1StringView>
 #include <QtGlobal>
 
@@ -20,7 +22,7 @@ constexpr QLatin1StringView agentManagerPath{"/org/freedesktop/NetworkManager/Ag
 constexpr QLatin1StringView agentManagerInterface{"org.freedesktop.NetworkManager.AgentManager"};
 constexpr QLatin1StringView secretAgentPath{"/org/freedesktop/NetworkManager/SecretAgent"};
 constexpr QLatin1StringView secretAgentInterface{"org.freedesktop.NetworkManager.SecretAgent"};
-constexpr QLatin1StringView propertiesInterface{"org.freedesktop.DBus.Properties"};
+constexpr QLatin1StringView propertiesInterface = DBusInterfaces::properties;
 constexpr QLatin1StringView noObject{"/"};
 
 // The strongSwan plugin's VPN service type.

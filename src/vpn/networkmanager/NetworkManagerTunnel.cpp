@@ -1,6 +1,7 @@
 #include "vpn/networkmanager/NetworkManagerTunnel.h"
 
 #include "api/ServiceAddresses.h"
+#include "base/ConsoleEcho.h"
 #include "diagnostics/LogService.h"
 #include "resources/Localization.h"
 #include "vpn/TunnelFailure.h"
@@ -34,12 +35,6 @@ using NetworkManagerNames::VpnState;
 // Pauses between keep-up attempts that fail: the first again at once, then growing to the cap.
 constexpr std::chrono::milliseconds firstRetryPause{5000};
 constexpr std::chrono::milliseconds longestRetryPause{60000};
-
-void debugEcho(const QString &text)
-{
-    std::fputs(qPrintable(text + QLatin1Char('\n')), stdout);
-    std::fflush(stdout);
-}
 
 TunnelFailure serviceUnavailable(const QString &detail)
 {
@@ -507,8 +502,8 @@ void NetworkManagerTunnel::connect(const VPNSettings &settings, Completion compl
 void NetworkManagerTunnel::writeProfile(const VPNSettings &settings, const Completion &completion,
                                         quint64 request)
 {
-    debugEcho(settings.config.domain);
-    debugEcho(settings.config.ip);
+    consoleEcho(settings.config.domain);
+    consoleEcho(settings.config.ip);
     VPNProfile profile;
     profile.remoteIdentifier = settings.config.domain;
     profile.localIdentifier = settings.config.domain;

@@ -1,6 +1,7 @@
 #include "vpn/vici/VPNManager.h"
 
 #include "api/ServiceAddresses.h"
+#include "base/ConsoleEcho.h"
 #include "diagnostics/LogService.h"
 #include "resources/Localization.h"
 #include "vpn/TunnelManager.h"
@@ -58,12 +59,6 @@ std::optional<QString> commandError(const ViciReply &reply)
                                  : QString::fromUtf8(message);
     }
     return std::nullopt;
-}
-
-void debugEcho(const QString &text)
-{
-    std::fputs(qPrintable(text + QLatin1Char('\n')), stdout);
-    std::fflush(stdout);
 }
 
 QString describeFailedAttempt(const ViciMessage &ike)
@@ -195,8 +190,8 @@ void VPNManager::connect(const VPNSettings &settings, Completion completion)
 
 void VPNManager::writeProfile(const VPNSettings &settings, Completion completion, quint64 request)
 {
-    debugEcho(settings.config.domain);
-    debugEcho(settings.config.ip);
+    consoleEcho(settings.config.domain);
+    consoleEcho(settings.config.ip);
 
     VPNProfile profile;
     profile.remoteIdentifier = settings.config.domain;

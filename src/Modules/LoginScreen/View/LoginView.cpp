@@ -18,8 +18,8 @@
 
 namespace {
 
-constexpr int logoSide = 96;
-constexpr int logoTop = 15;
+constexpr int loginLogoSide = 96;
+constexpr int loginLogoTop = 15;
 constexpr int appNameSpacing = 24;
 constexpr int fieldToButton = 16;
 constexpr int buttonToOptions = 30;
@@ -140,10 +140,10 @@ void LoginView::layOut()
 {
     const int w = width();
     m_roundetConatinerView->setGeometry(0, 0, w, cardHeight + TopCardView::shadowMargin);
-    m_logoImageView->setGeometry((w - logoSide) / 2, logoTop, logoSide, logoSide);
+    m_logoImageView->setGeometry((w - loginLogoSide) / 2, loginLogoTop, loginLogoSide, loginLogoSide);
 
     const QSize nameSize = m_appName->sizeHint();
-    m_appName->setGeometry(0, logoTop + logoSide + appNameSpacing, w, nameSize.height());
+    m_appName->setGeometry(0, loginLogoTop + loginLogoSide + appNameSpacing, w, nameSize.height());
 
     const QSize optionsSize = m_stackView->sizeHint();
     const int optionsTop = cardHeight - optionsToCardBottom - optionsSize.height();

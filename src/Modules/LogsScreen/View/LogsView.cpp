@@ -16,7 +16,7 @@
 namespace {
 
 // Thin rounded scroller in the theme's greys, as on the other screens.
-QString scrollerStyle()
+QString logTextStyle()
 {
     return QStringLiteral(
                "QPlainTextEdit { background: transparent; border: none; }"
@@ -57,7 +57,7 @@ LogsView::LogsView(QWidget *parent)
     m_scrollableTextView->setFrameShape(QFrame::NoFrame);
     m_scrollableTextView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scrollableTextView->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    m_scrollableTextView->setStyleSheet(scrollerStyle());
+    m_scrollableTextView->setStyleSheet(logTextStyle());
     m_scrollableTextView->viewport()->setAutoFillBackground(false);
 
     auto *layout = new QVBoxLayout(this);

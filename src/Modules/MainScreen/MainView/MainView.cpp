@@ -23,7 +23,7 @@ namespace {
 
 // Card.
 constexpr int edgeMargin = 22;
-constexpr int logoSide = 40;
+constexpr int headerLogoSide = 40;
 constexpr int headerTop = 18;
 constexpr int headerButtonSide = 28;
 constexpr int headerButtonSpacing = 10;
@@ -164,14 +164,14 @@ void MainView::resizeEvent(QResizeEvent *)
 void MainView::layOutCard(int w)
 {
     setDirectionalGeometry(m_roundetTopView, 0, 0, w, cardHeight + TopCardView::shadowMargin);
-    setDirectionalGeometry(m_logoContainerView, edgeMargin, headerTop, logoSide, logoSide + 8);
-    setDirectionalGeometry(m_logoImageView, 0, 0, logoSide, logoSide);
-    const int nameLeft = edgeMargin + logoSide + 10;
+    setDirectionalGeometry(m_logoContainerView, edgeMargin, headerTop, headerLogoSide, headerLogoSide + 8);
+    setDirectionalGeometry(m_logoImageView, 0, 0, headerLogoSide, headerLogoSide);
+    const int nameLeft = edgeMargin + headerLogoSide + 10;
     const int nameHeight = m_appName->sizeHint().height();
-    setDirectionalGeometry(m_appName, nameLeft, headerTop + (logoSide - nameHeight) / 2 + 2,
+    setDirectionalGeometry(m_appName, nameLeft, headerTop + (headerLogoSide - nameHeight) / 2 + 2,
                            m_appName->sizeHint().width(), nameHeight);
 
-    const int buttonTop = headerTop + (logoSide - headerButtonSide) / 2;
+    const int buttonTop = headerTop + (headerLogoSide - headerButtonSide) / 2;
     const int logoutLeft = w - edgeMargin - headerButtonSide;
     setDirectionalGeometry(m_logoutButton, logoutLeft, buttonTop, headerButtonSide, headerButtonSide);
     setDirectionalGeometry(m_shareButton, logoutLeft - headerButtonSpacing - headerButtonSide, buttonTop,
