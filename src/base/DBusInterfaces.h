@@ -2,7 +2,7 @@
 
 #include <QLatin1StringView>
 
-// Interfaces the D-Bus specification gives every object.
+// Interfaces that D-Bus itself defines for every object.
 namespace DBusInterfaces {
 
 constexpr QLatin1StringView properties{"org.freedesktop.DBus.Properties"};
