@@ -56,13 +56,13 @@ QList<QMap<QString, QString>> itemsOnTheBus(const QMap<QString, QString> &query)
     return items;
 }
 
-// Another program's secret, stored without this application's schema.
 bool libcryptoIsLoaded()
 {
     QFile maps(QStringLiteral("/proc/self/maps"));
     return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/libcrypto.so");
 }
 
+// Another program's secret, stored without this application's schema.
 bool storeForeignSecret(const char *account, const char *secret)
 {
     return secret_password_store_sync(SECRET_SCHEMA_COMPAT_NETWORK, SECRET_COLLECTION_DEFAULT,
